@@ -1,0 +1,13 @@
+// CAnimation: registered so that games can create it by name; no file format exists
+// yet, so loading one fails cleanly (StaticConstructResource returns null).
+#pragma once
+
+#include "engine/core/Resource.h"
+
+class CAnimation : public CResource {
+    ENGINE_DECLARE_CLASS(CAnimation)
+
+protected:
+    int Init(CFileSystem* pFS, const char* szFileName, void* pParam) override;
+    void Exit() override;
+};
