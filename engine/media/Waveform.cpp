@@ -1,0 +1,212 @@
+#include "engine/media/Waveform.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "engine/core/StringUtil.h"
+
+namespace {
+
+// The decoder's view of a waveform's bytes: shared, never copied.
+struct MemoryReader {
+    const unsigned char* pData;
+    size_t nSize;
+    size_t nPos;
+};
+
+struct DecoderState {
+    OggVorbis_File vf;
+    MemoryReader reader;
+    int bOpen;
+};
+
+size_t ReadFunc(void* pDest, size_t nElemSize, size_t nCount, void* pSource) {
+    MemoryReader* r = static_cast<MemoryReader*>(pSource);
+    if (nElemSize == 0) return 0;
+    size_t nLeft = r->nSize - r->nPos;
+    size_t n = nLeft / nElemSize;
+    if (nCount < n) n = nCount;
+    if (n) {
+        memcpy(pDest, r->pData + r->nPos, n * nElemSize);
+        r->nPos += n * nElemSize;
+    }
+    return n;
+}
+
+// Targets outside the data are refused rather than stored, so a later read
+// can never start beyond the buffer.
+int SeekFunc(void* pSource, ogg_int64_t nOffset, int nOrigin) {
+    MemoryReader* r = static_cast<MemoryReader*>(pSource);
+    ogg_int64_t nTarget;
+    switch (nOrigin) {
+        case SEEK_SET: nTarget = nOffset; break;
+        case SEEK_CUR:
+            if (nOffset > static_cast<ogg_int64_t>(r->nSize)) return -1;
+            nTarget = static_cast<ogg_int64_t>(r->nPos) + nOffset;
+            break;
+        case SEEK_END: nTarget = static_cast<ogg_int64_t>(r->nSize); break;
+        default: return -1;
+    }
+    if (nTarget < 0 || nTarget > static_cast<ogg_int64_t>(r->nSize)) return -1;
+    r->nPos = static_cast<size_t>(nTarget);
+    return 0;
+}
+
+int CloseFunc(void* pSource) {
+    static_cast<MemoryReader*>(pSource)->nPos = 0;
+    return 0;
+}
+
+long TellFunc(void* pSource) { return static_cast<long>(static_cast<MemoryReader*>(pSource)->nPos); }
+
+const ov_callbacks kMemoryCallbacks = {ReadFunc, SeekFunc, CloseFunc, TellFunc};
+
+int OpenDecoder(OggVorbis_File* pVF, MemoryReader* pReader, const void* pData, unsigned nSize) {
+    pReader->pData = static_cast<const unsigned char*>(pData);
+    pReader->nSize = pData ? nSize : 0;
+    pReader->nPos = 0;
+    // On failure libvorbisfile clears the file state itself and forgets the
+    // data source, so nothing is left to free here.
+    return ov_open_callbacks(pReader, pVF, nullptr, 0, kMemoryCallbacks) == 0;
+}
+
+}  // namespace
+
+CWaveform::CWaveform() : m_WaveFormat(), m_pData(nullptr), m_nDataSize(0) {}
+
+CWaveform::~CWaveform() { Exit(); }
+
+void CWaveform::Exit() {
+    free(m_pData);
+    m_pData = nullptr;
+    m_nDataSize = 0;
+}
+
+CWaveform::FORMAT CWaveform::Init(CFileSystem* pFS, const char* szName) {
+    Exit();
+    (void)pFS;
+    (void)szName;
+    return FORMAT_NONE;
+}
+
+CWaveform::FORMAT CWaveform::InitFromMemory(const void* pData, unsigned nSize) {
+    Exit();
+    if (!pData || nSize == 0 || nSize > kMaxFileSize) return FORMAT_NONE;
+    m_pData = static_cast<unsigned char*>(malloc(nSize));
+    if (!m_pData) return FORMAT_NONE;
+    memcpy(m_pData, pData, nSize);
+    m_nDataSize = nSize;
+    return Probe();
+}
+
+CWaveform::FORMAT CWaveform::Probe() {
+    OggVorbis_File vf;
+    MemoryReader reader;
+    if (!OpenDecoder(&vf, &reader, m_pData, m_nDataSize)) {
+        Exit();
+        return FORMAT_NONE;
+    }
+    vorbis_info* vi = ov_info(&vf, -1);
+    // Vorbis allows at most 255 channels; the rate is checked so that the
+    // bytes-per-second field cannot overflow.
+    uint64_t nAvg = vi ? static_cast<uint64_t>(vi->channels) * 2u * static_cast<uint64_t>(vi->rate) : 0;
+    if (!vi || vi->channels < 1 || vi->channels > 255 || vi->rate < 1 || nAvg > 0xFFFFFFFFu) {
+        ov_clear(&vf);
+        Exit();
+        return FORMAT_NONE;
+    }
+    m_WaveFormat.wFormatTag = WAVE_FORMAT_PCM;
+    m_WaveFormat.nChannels = static_cast<uint16_t>(vi->channels);
+    m_WaveFormat.nSamplesPerSec = static_cast<uint32_t>(vi->rate);
+    m_WaveFormat.nBlockAlign = static_cast<uint16_t>(vi->channels * 2);
+    m_WaveFormat.nAvgBytesPerSec = static_cast<uint32_t>(nAvg);
+    m_WaveFormat.wBitsPerSample = 16;
+    m_WaveFormat.cbSize = 0;
+    ov_clear(&vf);
+    return FORMAT_OGG;
+}
+
+unsigned CWaveform::StaticGetPCMSize(const void* pData, FORMAT nFormat, const WAVEFORMATEX* pWaveFormat,
+                                     unsigned nSize) {
+    if (nFormat != FORMAT_OGG || !pWaveFormat) return 0;
+    OggVorbis_File vf;
+    MemoryReader reader;
+    if (!OpenDecoder(&vf, &reader, pData, nSize)) return 0;
+    ogg_int64_t nSamples = ov_pcm_total(&vf, -1);
+    ov_clear(&vf);
+    if (nSamples <= 0) return 0;
+    // Granule positions come from the file: a damaged one can claim any
+    // length, so the product is bounded before it is used as a buffer size.
+    uint64_t nAlign = pWaveFormat->nBlockAlign;
+    if (static_cast<uint64_t>(nSamples) > kMaxPCMSize) return 0;
+    uint64_t nBytes = static_cast<uint64_t>(nSamples) * nAlign;
+    if (nBytes > kMaxPCMSize) return 0;
+    return static_cast<unsigned>(nBytes);
+}
+
+int CWaveform::StaticConvertOpen(const void* pData, FORMAT nFormat, const WAVEFORMATEX* pWaveFormat,
+                                 unsigned nSize, void** ppHandle) {
+    (void)pWaveFormat;
+    if (nFormat != FORMAT_OGG || !ppHandle) return 0;
+    DecoderState* p = new (std::nothrow) DecoderState;
+    if (!p) return 0;
+    memset(&p->vf, 0, sizeof(p->vf));
+    p->bOpen = OpenDecoder(&p->vf, &p->reader, pData, nSize);
+    *ppHandle = p;
+    return p->bOpen;
+}
+
+unsigned CWaveform::StaticConvertRead(void* pDest, FORMAT nDestFormat, const WAVEFORMATEX* pDestWaveFormat,
+                                      unsigned nBytes, FORMAT nSrcFormat, void* pHandle, int nMode) {
+    (void)nDestFormat;
+    (void)pDestWaveFormat;
+    if (nSrcFormat != FORMAT_OGG || !pHandle) return 0;
+    DecoderState* p = static_cast<DecoderState*>(pHandle);
+    if (!pDest || nBytes == 0) return 0;
+    memset(pDest, 0, nBytes);
+    if (!p->bOpen) return 0;
+
+    char* pOut = static_cast<char*>(pDest);
+    unsigned nDone = 0;
+    int bEnd = 0;
+    while (nDone < nBytes) {
+        unsigned nAsk = nBytes - nDone;
+        if (nAsk > 0x7FFFFFFFu) nAsk = 0x7FFFFFFFu;
+        int nStream = 0;
+        long n = ov_read(&p->vf, pOut + nDone, static_cast<int>(nAsk), 0, 2, 1, &nStream);
+        if (n == 0) {
+            bEnd = 1;
+            break;
+        }
+        if (n < 0) break;
+        nDone += static_cast<unsigned>(n);
+    }
+    if (bEnd && nMode == CONVERT_STOP_AT_END) return 0;
+    if (bEnd && nMode == CONVERT_LOOP) {
+        ov_raw_seek(&p->vf, 0);
+        return 1;
+    }
+    return nDone;
+}
+
+int CWaveform::StaticConvertReset(FORMAT nFormat, void* pHandle) {
+    if (nFormat != FORMAT_OGG || !pHandle) return 0;
+    DecoderState* p = static_cast<DecoderState*>(pHandle);
+    if (!p->bOpen) return 0;
+    return ov_raw_seek(&p->vf, 0) == 0;
+}
+
+int CWaveform::StaticConvertClose(FORMAT nFormat, void** ppHandle) {
+    if (nFormat != FORMAT_OGG || !ppHandle) return 0;
+    DecoderState* p = static_cast<DecoderState*>(*ppHandle);
+    if (p) {
+        if (p->bOpen) ov_clear(&p->vf);
+        delete p;
+        *ppHandle = nullptr;
+    }
+    return 1;
+}
