@@ -1,0 +1,48 @@
+// CSurface: one picture file loaded as a shared resource. It owns a CBitmap
+// in the file's own pixel format and carries a colour key in the back
+// buffer's pixel format; the render device uploads it on first use and keys
+// its cache on GetCacheID().
+#pragma once
+
+#include <cstddef>
+
+#include "engine/core/Resource.h"
+#include "engine/media/Bitmap.h"
+
+class CRenderDevice;
+
+class CSurface : public CResource {
+    ENGINE_DECLARE_CLASS(CSurface)
+
+public:
+    CSurface();
+    ~CSurface() override;
+
+    // Owned by the surface; null when not loaded.
+    CBitmap* GetBitmap() const { return m_pBitmap; }
+    // The format the bitmap holds (the file's own).
+    CBitmap::FORMAT GetFormat() const { return m_eFormat; }
+    // A back-buffer pixel value (see CRenderDevice::ColorToBBColor); 0 at first.
+    unsigned long GetColorKey() const { return m_nColorKey; }
+    void SetColorKey(unsigned long nKey) { m_nColorKey = nKey; }
+    // Uploads the surface to the device now (PreCacheSurface).
+    void PreCache(CRenderDevice* pDevice);
+
+    // Loads the TGA bytes in memory, as Init does from a file. 1 on success.
+    int InitFromMemory(const void* pData, size_t nSize);
+    // Creates a surface (or pClass, a CSurface kind such as CTexture) from TGA
+    // bytes and enters it in the resource cache under szName, so that later
+    // StaticConstructResource calls for that name (from sprites and fonts)
+    // share it. Returns a new reference, or null when the bytes do not load;
+    // an already cached resource of that name is returned instead (AddRef).
+    static CSurface* StaticCreateFromMemory(const char* szName, const void* pData, size_t nSize,
+                                            CClass* pClass = nullptr);
+
+protected:
+    int Init(CFileSystem* pFS, const char* szFileName, void* pParam) override;
+    void Exit() override;
+
+    CBitmap* m_pBitmap;
+    CBitmap::FORMAT m_eFormat;
+    unsigned long m_nColorKey;
+};
