@@ -1,0 +1,103 @@
+// CFarc: reader of the engine's FARC archives (format in FarcFormat.h).
+// Open reads the directory and file tables into path tables; lookups are a
+// linear, case-insensitive scan after normalising the name ("\" becomes "/",
+// leading and trailing "/" dropped). An entry is read through a CFarcFile,
+// which inflates on the fly. All entry readers of one archive share its file;
+// the shared source is reference-counted, so a reader stays valid (and reads
+// the same bytes) even after its CFarc was closed.
+// Main thread only.
+#pragma once
+
+#include "engine/core/TArray.h"
+
+class CFarc {
+public:
+    struct Entry {
+        unsigned int nOffset;    // of the packed data from the start of the archive
+        unsigned int nUnpacked;
+        unsigned int nPacked;
+    };
+
+    struct Source;  // the shared archive file or memory image
+
+    // Reader of one entry. Created by CFarc::OpenFile, deleted by its owner.
+    class CFarcFile {
+    public:
+        enum : unsigned int { BUFFER_SIZE = 65536 };
+        ~CFarcFile();
+        CFarcFile(const CFarcFile&) = delete;
+        CFarcFile& operator=(const CFarcFile&) = delete;
+
+        // Delivers up to nCount unpacked bytes; returns the count (0 at the end,
+        // after corrupt data, or for a null buffer). Never more than the entry's
+        // unpacked size in total.
+        unsigned int Read(void* pBuf, unsigned int nCount);
+        // Moves to nDistance from 0 (begin), 1 (current) or 2 (end); a target
+        // past the end becomes the end. Returns the new position, or 0 when it
+        // cannot move (corrupt data, bad method).
+        unsigned int Seek(long long nDistance, unsigned int nMethod);
+        unsigned int GetSize() const { return m_nUnpacked; }
+        unsigned int GetPosition() const { return m_nUnpackedPos; }
+
+    private:
+        friend class CFarc;
+        CFarcFile();
+        int Start(Source* pSource, const Entry& e);
+        void Rewind();
+        unsigned int Discard(unsigned int nCount);
+
+        Source* m_pSource;           // shared, one reference held
+        unsigned int m_nDataOffset;
+        unsigned int m_nUnpacked;
+        unsigned int m_nPacked;
+        unsigned int m_nPackedPos;   // packed bytes read from the archive so far
+        unsigned int m_nUnpackedPos; // bytes delivered (the current position)
+        unsigned char* m_pInput;     // BUFFER_SIZE bytes
+        unsigned char* m_pScratch;   // BUFFER_SIZE bytes, made at the first move
+        void* m_pStream;             // z_stream
+        int m_nStatus;               // last inflate result
+        int m_bInputEnd;
+    };
+
+    CFarc();
+    virtual ~CFarc();
+    CFarc(const CFarc&) = delete;
+    CFarc& operator=(const CFarc&) = delete;
+
+    // Opens the archive file szName and reads its tables; 1 on success, 0 when
+    // it cannot be read, is not a FARC archive or its tables are damaged.
+    int Open(const char* szName);
+    // The same over a memory image, which is copied.
+    int OpenMemory(const void* pData, unsigned int nSize, const char* szName);
+    // Closes the file and empties the name and tables; returns 0.
+    int Close();
+
+    // 1 when a directory / file path equals the normalised szName.
+    int ContainsDir(const char* szName);
+    int ContainsFile(const char* szName);
+    // A new reader at position 0 for the entry szName (caller deletes it), or
+    // null when there is no such entry, its data lies outside the archive or
+    // the reader cannot be made.
+    CFarcFile* OpenFile(const char* szName);
+
+    const char* GetName() const { return m_szName; }
+    int IsOpen() const { return m_pSource != nullptr; }
+    int GetFileCount() const { return m_aszFilePaths.GetCount(); }
+    const char* GetFilePath(int i) const;
+    // Entry record i, or null when out of range.
+    const Entry* GetEntry(int i) const;
+    CFarcFile* OpenFileAt(int i);
+    int GetDirCount() const { return m_aszDirPaths.GetCount(); }
+    const char* GetDirPath(int i) const;
+    // Index of the file with the normalised name, or -1.
+    int FindFile(const char* szName) const;
+
+private:
+    int Parse();
+
+    Source* m_pSource;
+    char* m_szName;
+    CTArray<Entry> m_aEntries;
+    CTArray<char*> m_aszFilePaths;
+    CTArray<char*> m_aszDirPaths;
+};
