@@ -1,0 +1,26 @@
+#include "engine/devices/SoundDevice.h"
+
+#include "engine/core/Class.h"
+#include "engine/core/TextOutDevice.h"
+
+ENGINE_IMPLEMENT_ABSTRACT_CLASS(CSoundDevice, CObject)
+
+namespace {
+const CCommandExec::Command<CSoundDevice> g_aCommands[] = {
+    {"soundinfo", 1, nullptr, &CSoundDevice::OnCmdSoundinfo},
+};
+}  // namespace
+
+CSoundDevice::CSoundDevice() : m_pTextOut(nullptr) {}
+
+CSoundDevice::~CSoundDevice() {}
+
+void CSoundDevice::OnCmdSoundinfo(CCommandExec::Tokenizer*, CTextOutDevice* pOut) {
+    if (pOut) pOut->Logf("Sound device: %s\n", GetClass() ? GetClass()->GetName() : "?");
+}
+
+int CSoundDevice::Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
+    if (CCommandExec::Execute(szLine, pOut, pCompletion)) return 1;
+    CCommandExec::Tokenizer tok(szLine);
+    return StaticDispatch(this, g_aCommands, tok, pOut, pCompletion) == DISPATCH_HANDLED;
+}
