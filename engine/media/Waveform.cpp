@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/core/StringUtil.h"
+#include "engine/fs/FileSystem.h"
 
 namespace {
 
@@ -88,9 +89,26 @@ void CWaveform::Exit() {
 
 CWaveform::FORMAT CWaveform::Init(CFileSystem* pFS, const char* szName) {
     Exit();
-    (void)pFS;
-    (void)szName;
-    return FORMAT_NONE;
+    if (!pFS || !szName) return FORMAT_NONE;
+    const char* szExt = strrchr(szName, '.');
+    if (!szExt || EngineStrICmp(szExt + 1, "ogg") != 0) return FORMAT_NONE;
+
+    CFileSystem::FileHandle* f = pFS->OpenFile(szName, CFileSystem::GENERIC_READ, CFileSystem::FLAG_ARCHIVES);
+    if (!f) return FORMAT_NONE;
+    unsigned nSize = pFS->GetFileSize(f);
+    if (nSize == 0 || nSize > kMaxFileSize) {
+        pFS->CloseFile(f);
+        return FORMAT_NONE;
+    }
+    m_pData = static_cast<unsigned char*>(malloc(nSize));
+    unsigned nRead = m_pData ? pFS->ReadFile(f, m_pData, nSize) : 0;
+    pFS->CloseFile(f);
+    if (nRead != nSize) {
+        Exit();
+        return FORMAT_NONE;
+    }
+    m_nDataSize = nSize;
+    return Probe();
 }
 
 CWaveform::FORMAT CWaveform::InitFromMemory(const void* pData, unsigned nSize) {
@@ -174,8 +192,15 @@ unsigned CWaveform::StaticConvertRead(void* pDest, FORMAT nDestFormat, const WAV
     unsigned nDone = 0;
     int bEnd = 0;
     while (nDone < nBytes) {
+        // libvorbisfile hands out whole sample frames only and reports an
+        // error when asked for less than one, so a space with a partial frame
+        // left counts as full rather than as a decoder failure.
+        vorbis_info* vi = ov_info(&p->vf, -1);
+        unsigned nFrame = vi && vi->channels > 0 ? static_cast<unsigned>(vi->channels) * 2u : 2u;
         unsigned nAsk = nBytes - nDone;
         if (nAsk > 0x7FFFFFFFu) nAsk = 0x7FFFFFFFu;
+        nAsk -= nAsk % nFrame;
+        if (nAsk == 0) break;
         int nStream = 0;
         long n = ov_read(&p->vf, pOut + nDone, static_cast<int>(nAsk), 0, 2, 1, &nStream);
         if (n == 0) {
