@@ -2,6 +2,9 @@
 
 #include "engine/core/Class.h"
 #include "engine/core/TextOutDevice.h"
+#include "engine/media/Rect.h"
+#include "engine/media/Sprite.h"
+#include "engine/media/TileMap.h"
 
 ENGINE_IMPLEMENT_ABSTRACT_CLASS(CRenderDevice, CObject)
 
@@ -33,4 +36,29 @@ int CRenderDevice::Execute(const char* szLine, CTextOutDevice* pOut, CTList<char
     };
     Tokenizer tok(szLine);
     return StaticDispatch(this, s_aCommands, tok, pOut, pCompletion) == DISPATCH_HANDLED ? 1 : 0;
+}
+
+void CRenderDevice::DrawTileMap(CTileMap* pMap, CSprite* pSprite, int x, int y, int bDraw, int nStepX, int nStepY,
+                                RECT*) {
+    if (!pMap || !pSprite || pSprite->GetFrameCount() <= 0) return;
+    // The tile size comes from frame 0 even when no cell uses it.
+    const RECT& r0 = pSprite->GetFrame(0)->rect;
+    int w = r0.right - r0.left, h = r0.bottom - r0.top;
+    if (!bDraw) return;
+    int nFrames = pSprite->GetFrameCount();
+    for (unsigned int r = 0; r < pMap->GetHeight(); ++r) {
+        int px = x + (w - nStepX) * static_cast<int>(r);
+        int py = y + nStepY + (h + nStepY) * static_cast<int>(r);
+        for (unsigned int c = 0; c < pMap->GetWidth(); ++c) {
+            int id = pMap->GetTileID(c, r);
+            // An id past the sprite's frames is bad data; it is a hole too.
+            if (id >= 0 && id < nFrames) {
+                CSprite::Frame* f = pSprite->GetFrame(static_cast<unsigned>(id));
+                if (f->nSurface < pSprite->GetSurfaceCount())
+                    DrawSurface(px, py, pSprite->GetSurface(f->nSurface), DRAW_COLORKEY, &f->rect);
+            }
+            px += nStepX;
+            py += nStepY;
+        }
+    }
 }
