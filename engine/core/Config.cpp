@@ -1,14 +1,19 @@
 #include "engine/core/Config.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <locale.h>
 
 #include "engine/core/StringHash.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/TextOutDevice.h"
+#include "engine/fs/FileSystem.h"
 
 CConfig::PFN_GETKEYCODE CConfig::ms_pfnGetKeyCode = nullptr;
 CConfig::PFN_GETKEYNAME CConfig::ms_pfnGetKeyName = nullptr;
@@ -320,9 +325,118 @@ int CConfig::ExportText(CTArray<char>& aOut) const {
     return ok ? 1 : 0;
 }
 
-int CConfig::Import(CFileSystem*, const char* szFile, CTextOutDevice* pOut) {
-    if (pOut) pOut->Logf("File \"%s\" not found.\n", szFile ? szFile : "");
-    return 0;
+int CConfig::Import(CFileSystem* pFS, const char* szFile, CTextOutDevice* pOut) {
+    CFileSystem::FileHandle* f =
+        (pFS && szFile) ? pFS->OpenFile(szFile, CFileSystem::GENERIC_READ, CFileSystem::FLAG_ALL) : nullptr;
+    if (!f) {
+        if (pOut) pOut->Logf("File \"%s\" not found.\n", szFile ? szFile : "");
+        return 0;
+    }
+    m_bCrypt = pFS->IsFileCrypt(f) ? 1 : 0;
+    unsigned int size = pFS->GetFileSize(f);
+    if (size > MAX_FILE_SIZE) {
+        if (pOut) pOut->Logf(CTextOutDevice::LEVEL_ERROR, "Configuration \"%s\" too large (%u bytes).\n", szFile, size);
+        pFS->CloseFile(f);
+        return 0;
+    }
+    char* text = static_cast<char*>(malloc(size_t(size) + 1));
+    if (!text) {
+        pFS->CloseFile(f);
+        return 0;
+    }
+    // A short read (a damaged archive entry) runs what could be read.
+    unsigned int got = size ? pFS->ReadFile(f, text, size) : 0;
+    if (got > size) got = size;
+    text[got] = 0;
+    pFS->CloseFile(f);
+    RunLines(text, got, pOut);
+    free(text);
+    return 1;
 }
 
-int CConfig::Export(CFileSystem*, const char*) { return 0; }
+namespace {
+
+// Reads the file back through the file system and compares it with what was
+// meant to be written: catches a short write, a full disk or a failed last
+// enciphered block, none of which CloseFile reports.
+bool VerifyWritten(CFileSystem* pFS, const char* szName, unsigned int nFlags, const CTArray<char>& aText) {
+    CFileSystem::FileHandle* f = pFS->OpenFile(szName, CFileSystem::GENERIC_READ, nFlags);
+    if (!f) return false;
+    unsigned int size = pFS->GetFileSize(f);
+    bool ok = size == static_cast<unsigned int>(aText.GetCount());
+    if (ok && size) {
+        char* buf = static_cast<char*>(malloc(size));
+        ok = buf && pFS->ReadFile(f, buf, size) == size && memcmp(buf, aText.GetData(), size) == 0;
+        free(buf);
+    }
+    pFS->CloseFile(f);
+    return ok;
+}
+
+// Pushes the file's blocks to the disk so that the rename cannot leave an
+// empty file behind after a crash.
+void SyncFile(const char* szPath) {
+    int fd = open(szPath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+void SyncParentDir(const char* szPath) {
+    const char* slash = strrchr(szPath, '/');
+    std::string dir = slash ? std::string(szPath, size_t(slash - szPath)) : std::string(".");
+    if (dir.empty()) dir = "/";
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// Where the file system puts a disk file: names may use "\\", and relative
+// names are taken from the base directory, which Init made the current one.
+std::string DiskPath(CFileSystem* pFS, const char* szName) {
+    std::string n(szName);
+    for (char& ch : n)
+        if (ch == '\\') ch = '/';
+    if (!n.empty() && n[0] == '/') return n;
+    char base[4096];
+    if (pFS->GetBaseDir(base, sizeof base) && base[0] == '/') return std::string(base) + "/" + n;
+    if (char* cwd = getcwd(nullptr, 0)) {
+        std::string full = std::string(cwd) + "/" + n;
+        free(cwd);
+        return full;
+    }
+    return n;
+}
+
+}  // namespace
+
+int CConfig::Export(CFileSystem* pFS, const char* szFile) {
+    if (!pFS || !szFile || !*szFile) return 0;
+    CTArray<char> text(4096);
+    if (!ExportText(text)) return 0;
+
+    // The new text goes to a file beside the old one, which is replaced only
+    // once the new one is complete and on disk: a crash or a full disk on
+    // the way leaves the player's settings as they were.
+    std::string tmp = std::string(szFile) + ".tmp";
+    unsigned int form = m_bCrypt ? CFileSystem::FLAG_CRYPT : CFileSystem::FLAG_PLAIN;
+    unsigned int where = CFileSystem::FLAG_DISK | CFileSystem::FLAG_ZIP | CFileSystem::FLAG_FARC;
+    CFileSystem::FileHandle* f = pFS->OpenFile(tmp.c_str(), CFileSystem::GENERIC_WRITE, where | form);
+    if (!f) return 0;
+    unsigned int n = static_cast<unsigned int>(text.GetCount());
+    bool ok = pFS->WriteFile(f, text.GetData(), n) == n;
+    pFS->CloseFile(f);
+    ok = ok && VerifyWritten(pFS, tmp.c_str(), CFileSystem::FLAG_DISK | form, text);
+    std::string tmpPath = DiskPath(pFS, tmp.c_str()), filePath = DiskPath(pFS, szFile);
+    if (ok) {
+        SyncFile(tmpPath.c_str());
+        ok = rename(tmpPath.c_str(), filePath.c_str()) == 0;
+    }
+    if (!ok) {
+        unlink(tmpPath.c_str());
+        return 0;
+    }
+    SyncParentDir(filePath.c_str());
+    return 1;
+}

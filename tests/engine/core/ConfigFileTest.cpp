@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/fs/FileSystem.h"
+#include "tests/engine/core/ConfigTestUtil.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+
+// A fresh base directory for a file system; the current directory is put
+// back afterwards because the file system enters its base directory.
+class ConfigFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char* cwd = getcwd(nullptr, 0);
+        m_cwd = cwd;
+        free(cwd);
+        char tmpl[] = "/tmp/zcfgXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        m_dir = tmpl;
+        ASSERT_EQ(m_fs.Init(m_dir.c_str(), nullptr), 1);
+    }
+    void TearDown() override {
+        m_fs.Exit();
+        ASSERT_EQ(chdir(m_cwd.c_str()), 0);
+        std::string cmd = "rm -rf '" + m_dir + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    std::string Path(const char* name) const { return m_dir + "/" + name; }
+
+    std::string m_cwd, m_dir;
+    CFileSystem m_fs;
+};
+
+}  // namespace
+
+TEST_F(ConfigFiles, ImportReportsAMissingFile) {
+    CConfig c;
+    CaptureOut out;
+    EXPECT_EQ(c.Import(&m_fs, "nofile.cfg", &out), 0);
+    EXPECT_NE(out.text.find("File \"nofile.cfg\" not found.\n"), std::string::npos) << out.text;
+    EXPECT_EQ(c.Import(nullptr, "nofile.cfg", nullptr), 0);
+}
+
+TEST_F(ConfigFiles, ExportCreatesAndReplacesTheFile) {
+    KeyNamesScope keys;
+    WriteAll(Path("user.cfg"), "set old 1 p\r\nbind a quit\r\n");
+    CConfig c;
+    ASSERT_EQ(c.Import(&m_fs, "user.cfg", nullptr), 1);
+    EXPECT_EQ(c.IsCrypt(), 0);
+    c.SetVarString("new", "2", CConfig::FLAG_PERSISTENT);
+    ASSERT_EQ(c.Export(&m_fs, "user.cfg"), 1);
+    EXPECT_EQ(ReadAll(Path("user.cfg")), "unbindall\r\n\r\nset new 2 p\r\nset old 1 p\r\n\r\nbind a quit \r\n");
+    // No temporary file is left beside it.
+    EXPECT_NE(access(Path("user.cfg.tmp").c_str(), F_OK), 0);
+
+    // A file that did not exist is created.
+    ASSERT_EQ(c.Export(&m_fs, "fresh.cfg"), 1);
+    EXPECT_EQ(ReadAll(Path("fresh.cfg")), ReadAll(Path("user.cfg")));
+    EXPECT_EQ(m_fs.GetOpenFileCount(), 0);
+}
+
+TEST_F(ConfigFiles, FailedExportKeepsTheOldFile) {
+    const std::string old = "set keep 1 p\r\n";
+    WriteAll(Path("user.cfg"), old);
+    CConfig c;
+    // Far more text than the file-size limit set below lets through.
+    for (int i = 0; i < 200; ++i) c.SetVarString(("var" + std::to_string(i)).c_str(), "value", CConfig::FLAG_PERSISTENT);
+
+    // A full disk, as the process sees it: writes past 64 bytes fail.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct sigaction ign = {}, prev = {};
+    ign.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ign, &prev);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int result = c.Export(&m_fs, "user.cfg");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &prev, nullptr);
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadAll(Path("user.cfg")), old);
+    EXPECT_NE(access(Path("user.cfg.tmp").c_str(), F_OK), 0);
+
+    // A directory that cannot be written: the result is 0 and nothing changes.
+    ASSERT_EQ(mkdir(Path("ro").c_str(), 0555), 0);
+    WriteAll(Path("ro/user.cfg"), old);
+    if (access(Path("ro").c_str(), W_OK) != 0) {  // root may write anyway
+        EXPECT_EQ(c.Export(&m_fs, "ro/user.cfg"), 0);
+        EXPECT_EQ(ReadAll(Path("ro/user.cfg")), old);
+    }
+    chmod(Path("ro").c_str(), 0755);
+}
+
+TEST_F(ConfigFiles, EncipheredFileIsWrittenBackEnciphered) {
+    const std::string text = "set secret 42 p\r\n";
+    CFileSystem::FileHandle* f = m_fs.OpenFile("crypt.cfg", CFileSystem::GENERIC_WRITE,
+                                               CFileSystem::FLAG_DISK | CFileSystem::FLAG_CRYPT);
+    ASSERT_NE(f, nullptr);
+    m_fs.WriteFile(f, text.data(), static_cast<unsigned int>(text.size()));
+    m_fs.CloseFile(f);
+    EXPECT_EQ(ReadAll(Path("crypt.cfg")).find("secret"), std::string::npos);
+
+    CConfig c;
+    ASSERT_EQ(c.Import(&m_fs, "crypt.cfg", nullptr), 1);
+    EXPECT_EQ(c.IsCrypt(), 1);
+    EXPECT_FLOAT_EQ(c.GetVarFloat("secret"), 42.0f);
+    ASSERT_EQ(c.Export(&m_fs, "crypt.cfg"), 1);
+    EXPECT_EQ(ReadAll(Path("crypt.cfg")).find("secret"), std::string::npos);
+
+    // Only enciphered reading accepts it now, and it holds the exported text.
+    EXPECT_EQ(m_fs.OpenFile("crypt.cfg", CFileSystem::GENERIC_READ, CFileSystem::FLAG_DISK | CFileSystem::FLAG_PLAIN),
+              nullptr);
+    CConfig d;
+    ASSERT_EQ(d.Import(&m_fs, "crypt.cfg", nullptr), 1);
+    EXPECT_FLOAT_EQ(d.GetVarFloat("secret"), 42.0f);
+    EXPECT_EQ(d.GetVar("secret")->nFlags, CConfig::FLAG_PERSISTENT);
+
+    // A later plain import switches the form back.
+    WriteAll(Path("plain.cfg"), "set x 1\r\n");
+    ASSERT_EQ(d.Import(&m_fs, "plain.cfg", nullptr), 1);
+    EXPECT_EQ(d.IsCrypt(), 0);
+}
+
+TEST_F(ConfigFiles, FileWithoutLineEndsIsOneCommand) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "set a" + std::to_string(i) + " 1\n";
+    WriteAll(Path("lf.cfg"), text);
+    CConfig c;
+    ASSERT_EQ(c.Import(&m_fs, "lf.cfg", nullptr), 1);
+    EXPECT_STREQ(c.GetVarString("a0"), "1");
+    EXPECT_EQ(c.GetVarString("a1"), nullptr);
+}
