@@ -1,0 +1,36 @@
+# The game: every game/**/*.cpp but the entry file goes into the object
+# library game_logic (the unit tests link it), the entry plus game_logic
+# make the program Zanderly-Maxo in the game directory.
+
+set(GAME_ENTRY ${CMAKE_CURRENT_SOURCE_DIR}/shell/Main.cpp)
+file(GLOB_RECURSE game_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+list(REMOVE_ITEM game_srcs ${GAME_ENTRY})
+
+add_library(game_logic OBJECT ${game_srcs})
+
+add_executable(Zanderly-Maxo ${GAME_ENTRY} $<TARGET_OBJECTS:game_logic>)
+target_link_libraries(Zanderly-Maxo PRIVATE engine)
+set_target_properties(Zanderly-Maxo PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${ZANDERLY_GAME_DIR}
+  # libengine.so is linked into the game directory beside the program.
+  BUILD_RPATH "$ORIGIN"
+  INSTALL_RPATH "$ORIGIN")
+
+# libengine.so beside the program, so that the game directory runs on its own.
+add_custom_command(TARGET Zanderly-Maxo POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZANDERLY_GAME_DIR}
+  COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:engine> ${ZANDERLY_GAME_DIR}/$<TARGET_FILE_NAME:engine>
+  VERBATIM)
+
+# The default user configuration (key bindings, window mode): written into
+# the game directory only when the player has none there yet, so the
+# player's own settings are never overwritten by a build.
+set(GAME_DEFAULT_CFG ${CMAKE_SOURCE_DIR}/assets/Zanderly.cfg)
+if(EXISTS ${GAME_DEFAULT_CFG})
+  add_custom_target(game_default_config ALL
+    COMMAND ${CMAKE_COMMAND} -DSRC=${GAME_DEFAULT_CFG} -DDST=${ZANDERLY_GAME_DIR}/Zanderly.cfg
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/shell/InstallDefaultConfig.cmake
+    DEPENDS ${GAME_DEFAULT_CFG}
+    VERBATIM)
+  add_dependencies(Zanderly-Maxo game_default_config)
+endif()

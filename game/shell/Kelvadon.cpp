@@ -1,0 +1,668 @@
+#include "game/shell/Kelvadon.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "engine/core/Class.h"
+#include "engine/core/Config.h"
+#include "engine/core/Resource.h"
+#include "engine/core/TextOutDevice.h"
+#include "engine/core/Timer.h"
+#include "engine/devices/InputDevice.h"
+#include "engine/devices/RenderDevice.h"
+#include "engine/devices/SoundDevice.h"
+#include "engine/fs/FileSystem.h"
+#include "engine/media/Bitmap.h"
+#include "engine/media/Font.h"
+#include "engine/media/Sound.h"
+#include "engine/media/Sprite.h"
+#include "engine/media/Surface.h"
+#include "engine/ui/Edit.h"
+#include "engine/ui/Language.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/Wnd.h"
+#include "game/contest/Contest.h"
+#include "game/highscore/Highscores.h"
+#include "game/shell/MouseCursor.h"
+
+ENGINE_IMPLEMENT_CLASS(CKelvadon, CGame)
+
+int CKelvadon::ms_nLoadingToggle = 0;
+
+namespace {
+
+const char* const kSportClassNames[CKelvadon::SPORT_COUNT] = {"CSkipping",   "CWeightlifting", "CSprint",
+                                                              "CHurdleRace", "CLongJump",      "CJavelin",
+                                                              "CShotput"};
+const char* const kSportConfigFiles[CKelvadon::SPORT_COUNT] = {"data/rope.cfg",   "data/Weight.cfg",
+                                                               "data/Sprint.cfg", "data/Hurdle.cfg",
+                                                               "data/Jump.cfg",   "data/Javelin.cfg",
+                                                               "data/hammer.cfg"};
+const char* const kSportCodes[CKelvadon::SPORT_COUNT] = {"RS", "WL", "SP", "HR", "JU", "JA", "HA"};
+
+CClass* g_apSportOverride[CKelvadon::SPORT_COUNT];
+int g_bSportOverride = 0;
+
+const unsigned long kClearColor = 0xFFC40109;
+const unsigned long kFieldColor = 0xFF800105;
+const unsigned long kGreen = 0x00FF00;
+
+const char* const kBackgroundFiles[CKelvadon::BACKGROUND_COUNT] = {
+    "Data/Surfaces/UI/MAIN_Bgrnd.spr",         "Data/Surfaces/UI/HIGH_Bgrnd.spr",
+    "Data/Surfaces/UI/HELP_Bgrnd_P1_Maxo.spr", "Data/Surfaces/UI/HELP_Bgrnd_P2_Maxo.spr",
+    "Data/Surfaces/UI/HELP_Bgrnd_P3_Maxo.spr", "Data/Surfaces/UI/SPORTS_Bgrnd.spr",
+    "Data/Surfaces/UI/EXIT_Bgrnd.spr",         "Data/Surfaces/UI/ESC_Bgrnd.spr",
+    "Data/Surfaces/UI/AWARD_Bgrnd.spr"};
+const char* const kButtonFiles[CKelvadon::BUTTON_SPRITE_COUNT] = {
+    "Data/Surfaces/UI/ALL_Btn_NM.spr",    "Data/Surfaces/UI/ALL_Btn_MO.spr",    "Data/Surfaces/UI/ALL_Btn_PR.spr",
+    "Data/Surfaces/UI/GAME_Btn_NM.spr",   "Data/Surfaces/UI/GAME_Btn_MO.spr",   "Data/Surfaces/UI/GAME_Btn_PR.spr",
+    "Data/Surfaces/UI/SPORTS_Btn_NM.spr", "Data/Surfaces/UI/SPORTS_Btn_MO.spr", "Data/Surfaces/UI/SPORTS_Btn_PR.spr"};
+
+// The window icon; not a resource of the Part's list, so a missing one only
+// costs the icon.
+const char* const kIconFile = "Data/Surfaces/UI/Icon.tga";
+
+template <class T>
+void ReleaseRes(T*& p) {
+    if (p) {
+        p->Release();
+        p = nullptr;
+    }
+}
+
+}  // namespace
+
+CKelvadon::CKelvadon() { Construct(0, "Zanderly.cfg"); }
+
+CKelvadon::CKelvadon(int bKids, const char* szConfigFile) { Construct(bKids, szConfigFile); }
+
+void CKelvadon::Construct(int bKids, const char* szConfigFile) {
+    m_bKids = bKids;
+    m_szConfigFile = szConfigFile ? szConfigFile : "Zanderly.cfg";
+    m_nState = STATE_MENU;
+    m_nMode = MODE_TRAINING;
+    m_bStandingsShown = 0;
+    m_bFinalStandings = 0;
+    m_pLog = nullptr;
+    m_pMainMenu = m_pPauseMenu = nullptr;
+    for (auto& p : m_apBackgrounds) p = nullptr;
+    for (auto& p : m_apButtons) p = nullptr;
+    m_pSelectedSport = SportClass(0);
+    m_pPlayersWnd = nullptr;
+    m_pNameField = nullptr;
+    for (auto& p : m_apPlayerFields) p = nullptr;
+    m_nPressedItem = m_nHoveredButton = m_nPressedButton = -1;
+    m_nWarningTime = 0;
+    m_bWarning = 0;
+    m_fScroller = 400.0f;
+    m_pResultsMenu = m_pPrelimMenu = m_pAwardMenu = nullptr;
+    m_nHighscoreRank = -1;
+    m_pFontNormal = m_pFontMessage = m_pFontScore = nullptr;
+    m_pLanguage = nullptr;
+    m_pMusic = nullptr;
+    m_pMusicStream = nullptr;
+    m_pContest = nullptr;
+    m_nPlayerCount = 0;
+    m_nCurrentPlayer = 0;
+    m_pHighscores = nullptr;
+    m_pLoadingBackground = nullptr;
+    m_pPreLoading = m_pLoading = m_pBottle = nullptr;
+    m_pLoadingSound = nullptr;
+    m_nLoadingChannel = -1;
+    m_nPreliminaryShown = 0;
+    m_bCursorHidden = 0;
+    m_bInContestTick = 0;
+    m_bPendingState = 0;
+    m_nPendingState = 0;
+    m_pPendingContest = nullptr;
+    m_pLog = new CTextOutDeviceFile();
+    m_pLog->Init("Zanderly-Log.txt");
+}
+
+CKelvadon::~CKelvadon() {
+    DestroyNameFields();
+    delete m_pHighscores;
+    m_pHighscores = nullptr;
+    delete m_pLog;
+    m_pLog = nullptr;
+}
+
+int CKelvadon::SportIndex(CClass* pClass) {
+    if (!pClass) return -1;
+    for (int i = 0; i < SPORT_COUNT; ++i)
+        if (SportClass(i) == pClass) return i;
+    return -1;
+}
+
+CClass* CKelvadon::SportClass(int nSport) {
+    if (nSport < 0 || nSport >= SPORT_COUNT) return nullptr;
+    if (g_bSportOverride) return g_apSportOverride[nSport];
+    return CClass::StaticFindClass(kSportClassNames[nSport]);
+}
+
+void CKelvadon::StaticSetSportClasses(CClass* const apClasses[SPORT_COUNT]) {
+    g_bSportOverride = apClasses != nullptr;
+    for (int i = 0; i < SPORT_COUNT; ++i) g_apSportOverride[i] = apClasses ? apClasses[i] : nullptr;
+}
+
+const char* CKelvadon::SportConfigFile(int nSport) {
+    return nSport >= 0 && nSport < SPORT_COUNT ? kSportConfigFiles[nSport] : nullptr;
+}
+
+const char* CKelvadon::SportCode(int nSport) {
+    return nSport >= 0 && nSport < SPORT_COUNT ? kSportCodes[nSport] : nullptr;
+}
+
+const char* CKelvadon::FindText(const char* szKey) const {
+    return m_pLanguage && szKey ? m_pLanguage->FindTextA(szKey) : nullptr;
+}
+
+float CKelvadon::GetVarFloat(const char* szName) { return m_pConfig ? m_pConfig->GetVarFloat(szName) : 0.0f; }
+
+const char* CKelvadon::GetHighscoreFileName() const { return m_bKids ? "Zanderly-K.hsc" : "Zanderly.hsc"; }
+
+int CKelvadon::SaveHighscores() {
+    if (!m_pHighscores || !m_pFileSys) return 0;
+    return m_pHighscores->Save(m_pFileSys, GetHighscoreFileName(), m_pLog);
+}
+
+int CKelvadon::GetScreen() const {
+    CMenu* pMenu = GetStateMenu();
+    CMenu::Item* pSub = pMenu ? pMenu->GetCurrentSubMenu() : nullptr;
+    if (!pSub || !pSub->szName) return -1;
+    return atoi(pSub->szName);
+}
+
+CMenu* CKelvadon::GetStateMenu() const {
+    switch (m_nState) {
+        case STATE_MENU: return m_pMainMenu;
+        case STATE_RESULTS: return m_pResultsMenu;
+        case STATE_PRELIMINARY: return m_pPrelimMenu;
+        case STATE_AWARD: return m_pAwardMenu;
+        case STATE_PAUSE: return m_pPauseMenu;
+        default: return nullptr;
+    }
+}
+
+CSprite* CKelvadon::LoadSprite(const char* szName, int bColorKey) {
+    CSprite* p =
+        static_cast<CSprite*>(CResource::StaticConstructResource(&CSprite::ms_Class, m_pFileSys, szName, nullptr));
+    if (p && m_pRenderDevice) {
+        if (bColorKey) p->SetColorKey(m_pRenderDevice->ColorToBBColor(kGreen));
+        p->PreCache(m_pRenderDevice);
+    }
+    return p;
+}
+
+CFont* CKelvadon::LoadFont(const char* szName, int bColorKey) {
+    CFont* p = static_cast<CFont*>(CResource::StaticConstructResource(&CFont::ms_Class, m_pFileSys, szName, nullptr));
+    if (p && m_pRenderDevice) {
+        if (bColorKey) p->SetColorKey(static_cast<unsigned>(m_pRenderDevice->ColorToBBColor(kGreen)));
+        p->PreCache(m_pRenderDevice);
+    }
+    return p;
+}
+
+CMenu* CKelvadon::LoadMenu(const char* szName) {
+    return static_cast<CMenu*>(CResource::StaticConstructResource(&CMenu::ms_Class, m_pFileSys, szName, nullptr));
+}
+
+void CKelvadon::LoadIcon() {
+    CSurface* pIcon = static_cast<CSurface*>(
+        CResource::StaticConstructResource(&CSurface::ms_Class, m_pFileSys, kIconFile, nullptr));
+    if (!pIcon) return;
+    SetIcon(pIcon->GetBitmap());
+    pIcon->Release();
+}
+
+int CKelvadon::Init() {
+    if (!CGame::Init()) return 0;
+
+    static const char* const aszData[] = {"data/global.cfg", "data/rope.cfg",    "data/Weight.cfg",
+                                          "data/Sprint.cfg", "data/Hurdle.cfg",  "data/Jump.cfg",
+                                          "data/Javelin.cfg", "data/hammer.cfg"};
+    for (const char* sz : aszData) m_pConfig->Import(m_pFileSys, sz, m_pLog);
+    if (m_bKids) m_pConfig->Import(m_pFileSys, "data/kids.cfg", m_pLog);
+    m_pConfig->Import(m_pFileSys, "data/debug.cfg", m_pLog);
+
+    m_pRenderDevice->Clear(0, m_pRenderDevice->ColorToBBColor(kClearColor), 0.0f, 0);
+    m_pRenderDevice->Present();
+
+    if (!(m_pPreLoading = LoadSprite("Data/Surfaces/Loading/PreLoading.spr", 1))) return 0;
+    m_pLanguage = static_cast<CLanguage*>(
+        CResource::StaticConstructResource(&CLanguage::ms_Class, m_pFileSys, "Data/Scripts/main.lng", nullptr));
+    if (!m_pLanguage) return 0;
+    const char* szTitle = FindText("title");
+    SetTitle(szTitle ? szTitle : "Zanderly");
+    if (!(m_pFontMessage = LoadFont("Data/Fonts/IngMsg.fnt", 1))) return 0;
+
+    int64_t nStart = m_pTimer->GetTime();
+    DrawLoadingScreen(0.0f, 0);
+    LoadIcon();
+
+    if (!(m_pFontNormal = LoadFont("Data/Fonts/IngNorm.fnt", 1))) return 0;
+    // The score font keeps its own colour key.
+    if (!(m_pFontScore = LoadFont("Data/Fonts/IngScore.fnt", 0))) return 0;
+    DrawLoadingScreen(0.0f, 0);
+
+    if (!(m_pMainMenu = LoadMenu("Data/Scripts/main.mnu"))) return 0;
+    m_pMainMenu->SetCurrentSubMenu("21");
+    if (m_pMainMenu->GetCurrentSubMenu()) m_pMainMenu->GetCurrentSubMenu()->nSelected = -1;
+    if (!(m_pPauseMenu = LoadMenu("Data/Scripts/esc.mnu"))) return 0;
+
+    if (!LoadResources()) return 0;
+
+    if (!CreateNameFields(m_pFontNormal, m_pRenderDevice->ColorToBBColor(kFieldColor), FindText("name_chars")))
+        return 0;
+
+    if (!(m_pResultsMenu = LoadMenu(m_bKids ? "Data/Scripts/results-k.mnu" : "Data/Scripts/results.mnu"))) return 0;
+    if (!(m_pPrelimMenu = LoadMenu("Data/Scripts/prelim.mnu"))) return 0;
+    if (!(m_pAwardMenu = LoadMenu("Data/Scripts/award.mnu"))) return 0;
+
+    m_pMusic = static_cast<CSound*>(
+        CResource::StaticConstructResource(&CSound::ms_Class, m_pFileSys, "Data/Sounds/UI/UI_Music.ogg", nullptr));
+    if (!m_pMusic) return 0;
+    m_pMusicStream = m_pSoundDevice->OpenStream(m_pMusic, CSoundDevice::PLAY_LOOP);
+    PlayMusic();
+
+    m_pHighscores = new CHighscores(this);
+    m_pHighscores->Load(m_pFileSys, GetHighscoreFileName(), m_pLog);
+
+    // The clock stands still under a fixed step until frames run, so the
+    // wait moves it on by one step per pre-loading frame drawn.
+    double fMin = GetVarFloat("g_PreLoadingMinTime");
+    while (static_cast<double>(m_pTimer->GetTime() - nStart) < fMin * 1000000.0) {
+        DrawLoadingScreen(0.0f, 0);
+        if (m_pTimer->GetFixedStep() > 0) m_pTimer->AdvanceFixedStep();
+    }
+
+    ReleaseRes(m_pPreLoading);
+    return 1;
+}
+
+int CKelvadon::LoadResources() {
+    for (int i = 0; i < BACKGROUND_COUNT; ++i) {
+        const char* szName = kBackgroundFiles[i];
+        if (m_bKids && i == BG_MAIN) szName = "Data/Surfaces/UI/MAIN_Bgrnd-K.spr";
+        if (m_bKids && i == BG_EXIT) szName = "Data/Surfaces/UI/EXIT_Bgrnd-K.spr";
+        if (!(m_apBackgrounds[i] = LoadSprite(szName, 1))) return 0;
+    }
+    DrawLoadingScreen(0.0f, 0);
+    for (int i = 0; i < BUTTON_SPRITE_COUNT; ++i)
+        if (!(m_apButtons[i] = LoadSprite(kButtonFiles[i], 1))) return 0;
+    DrawLoadingScreen(0.0f, 0);
+    return 1;
+}
+
+int CKelvadon::CreateNameFields(CFont* pFont, unsigned long nBKColor, const char* szCharSet) {
+    DestroyNameFields();
+    RECT rc = {235, 170, 565, 200};
+    m_pNameField = new CEdit();
+    m_pNameField->CreateWnd(nullptr, nullptr, rc, 0);
+    m_pNameField->SetFont(pFont);
+    m_pNameField->SetBKColor(nBKColor);
+    m_pNameField->SetBorderWidth(2);
+    m_pNameField->SetMaxLength(NAME_MAX_LENGTH);
+    m_pNameField->SetCharSet(szCharSet);
+    CWnd::SetFocus(m_pNameField);
+
+    RECT rcAll = {0, 0, 800, 600};
+    m_pPlayersWnd = new CWnd();
+    m_pPlayersWnd->CreateWnd(nullptr, nullptr, rcAll, 0);
+    for (int i = 0; i < PLAYER_COUNT; ++i) {
+        RECT r = {(i / 4) * 400 + 50, (i % 4) * 40 + 170, (i / 4) * 400 + 380, (i % 4) * 40 + 200};
+        CEdit* p = new CEdit();
+        p->CreateWnd(m_pPlayersWnd, m_aPlayers[i].GetName(), r, 0);
+        p->SetFont(pFont);
+        p->SetBKColor(nBKColor);
+        p->SetBorderWidth(2);
+        p->SetMaxLength(NAME_MAX_LENGTH);
+        p->SetCharSet(szCharSet);
+        m_apPlayerFields[i] = p;
+    }
+    return 1;
+}
+
+void CKelvadon::DestroyNameFields() {
+    if (m_pNameField) {
+        if (CWnd::GetFocus() == m_pNameField) CWnd::SetFocus(nullptr);
+        m_pNameField->DestroyWindow();
+        delete m_pNameField;
+        m_pNameField = nullptr;
+    }
+    if (m_pPlayersWnd) {
+        for (CWnd* p = m_pPlayersWnd->GetFirstChild(); p; p = p->GetNextSibling())
+            if (CWnd::GetFocus() == p) CWnd::SetFocus(nullptr);
+        m_pPlayersWnd->DestroyWindow();
+        delete m_pPlayersWnd;
+        m_pPlayersWnd = nullptr;
+    }
+    for (auto& p : m_apPlayerFields) p = nullptr;
+}
+
+void CKelvadon::ReleaseResources() {
+    ReleaseRes(m_pAwardMenu);
+    ReleaseRes(m_pPrelimMenu);
+    ReleaseRes(m_pResultsMenu);
+    DestroyNameFields();
+    for (auto& p : m_apButtons) ReleaseRes(p);
+    for (auto& p : m_apBackgrounds) ReleaseRes(p);
+    ReleaseRes(m_pPauseMenu);
+    ReleaseRes(m_pMainMenu);
+    ReleaseRes(m_pFontNormal);
+    ReleaseRes(m_pFontMessage);
+    ReleaseRes(m_pFontScore);
+}
+
+void CKelvadon::Exit() {
+    if (m_pContest) {
+        m_pContest->Exit();
+        delete m_pContest;
+        m_pContest = nullptr;
+    }
+    if (m_pMusicStream && m_pSoundDevice) {
+        m_pSoundDevice->StopStream(m_pMusicStream, 0);
+        m_pSoundDevice->CloseStream(m_pMusicStream);
+    }
+    m_pMusicStream = nullptr;
+    ReleaseRes(m_pMusic);
+    ReleaseResources();
+    FreeLoadingScreen();
+    ReleaseRes(m_pPreLoading);
+    if (m_pHighscores) {
+        // A damaged file that nothing new replaced stays as it is (a copy is
+        // kept beside it anyway).
+        if (!m_pHighscores->WasDamaged() || m_pHighscores->IsModified()) SaveHighscores();
+        delete m_pHighscores;
+        m_pHighscores = nullptr;
+    }
+    ReleaseRes(m_pLanguage);
+    ShowMouseCursor(1);
+    CGame::Exit();
+}
+
+int CKelvadon::Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
+    int r = CGame::Execute(szLine, pOut, pCompletion);
+    if (pCompletion) {
+        if (m_pContest) m_pContest->Execute(szLine, pOut, pCompletion);
+        return 0;
+    }
+    if (r) return r;
+    if (m_pContest) return m_pContest->Execute(szLine, pOut, pCompletion);
+    return 0;
+}
+
+void CKelvadon::ShowMouseCursor(int bShow) {
+    m_bCursorHidden = !bShow;
+    // Only once a window exists; tests drive the shell without one.
+    if (m_pRenderDevice) GameShowMouseCursor(bShow);
+}
+
+void CKelvadon::PlayMusic() {
+    if (m_pSoundDevice && m_pMusicStream)
+        m_pSoundDevice->PlayStream(CSoundDevice::CHANNEL_ANY, m_pMusicStream, CSoundDevice::PLAY_LOOP);
+}
+
+void CKelvadon::GoToMainScreen(const char* szScreen) {
+    if (m_pMainMenu) m_pMainMenu->SetCurrentSubMenu(szScreen);
+    SetState(STATE_MENU);
+}
+
+void CKelvadon::LeaveContest() {
+    if (m_pSoundDevice) m_pSoundDevice->StopSound(CSoundDevice::CHANNEL_ALL, 0);
+    CContest* p = m_pContest;
+    m_pContest = nullptr;
+    p->Exit();
+    int i = SportIndex(p->GetClass());
+    Player& pl = m_aPlayers[m_nCurrentPlayer];
+    if (i >= 0) {
+        pl.m_anPoints[i] = static_cast<int32_t>(p->m_nScore);
+        pl.SetParams(i, p->m_anParams);
+        pl.m_anResults[i] = p->m_nResult;
+    }
+    delete p;
+    if (m_pRenderDevice) m_pRenderDevice->FlushSurfaces();
+    ShowMouseCursor(1);
+}
+
+void CKelvadon::BeginContest(CClass* pClass) {
+    ShowMouseCursor(0);
+    if (m_pRenderDevice) m_pRenderDevice->FlushSurfaces();
+    if (m_pSoundDevice && m_pMusicStream) m_pSoundDevice->StopStream(m_pMusicStream, 1);
+    LoadLoadingScreen();
+    DrawLoadingScreen(0.0f, 1);
+
+    CContest* p = pClass ? static_cast<CContest*>(CObject::StaticConstructObject(pClass)) : nullptr;
+    int ok = p && p->IsKindOf(&CContest::ms_Class) ? p->Init(this) : 0;
+    if (!ok) {
+        CTextOutDevice* pOut = m_pTextOut ? m_pTextOut : m_pLog;
+        if (pOut) pOut->Log(CTextOutDevice::LEVEL_ERROR, "Init contest failed!\n");
+        // The failed contest gives back what its Init loaded right away.
+        if (p && p->IsKindOf(&CContest::ms_Class)) {
+            p->Exit();
+            delete p;
+        } else if (p) {
+            p->Release();
+        }
+        FreeLoadingScreen();
+        ShowMouseCursor(1);
+        SetState(STATE_MENU);
+        return;
+    }
+    FreeLoadingScreen();
+    m_pContest = p;
+    m_nState = STATE_CONTEST;
+    ResetScroller();
+}
+
+void CKelvadon::SetState(int nState, CClass* pContest) {
+    if (m_bInContestTick) {
+        m_bPendingState = 1;
+        m_nPendingState = nState;
+        m_pPendingContest = pContest;
+        return;
+    }
+    if (m_nState == STATE_CONTEST && m_pContest) LeaveContest();
+    if (nState == STATE_CONTEST) {
+        BeginContest(pContest);
+        return;
+    }
+    m_nState = nState;
+    ResetScroller();
+    m_nPressedItem = -1;
+    m_nPressedButton = -1;
+    if (nState == STATE_RESULTS) {
+        PlayMusic();
+        EnterHighscore();
+    } else if (nState == STATE_AWARD) {
+        PlayMusic();
+    } else if (nState == STATE_PRELIMINARY) {
+        ++m_nPreliminaryShown;
+    }
+}
+
+void CKelvadon::EnterHighscore() {
+    if (!m_pHighscores || m_nMode == MODE_MULTIPLAYER) return;
+    const Player& p = m_aPlayers[0];
+    if (m_nMode == MODE_SINGLEPLAYER) {
+        uint32_t an[SPORT_COUNT];
+        for (int i = 0; i < SPORT_COUNT; ++i) an[i] = static_cast<uint32_t>(p.m_anPoints[i]);
+        m_nHighscoreRank = m_pHighscores->InsertTotal(p.GetName(), an);
+    } else {
+        int i = SportIndex(m_pSelectedSport);
+        m_nHighscoreRank =
+            m_pHighscores->InsertSport(p.GetName(), i, static_cast<uint32_t>(i >= 0 ? p.m_anPoints[i] : 0));
+    }
+    // Saved at once: the result is on screen now and must survive a crash.
+    if (m_pHighscores->IsModified()) SaveHighscores();
+}
+
+int CKelvadon::StartContest() {
+    char szName[256];
+    if (m_nMode == MODE_MULTIPLAYER) {
+        m_nPlayerCount = 0;
+        for (int i = 0; i < PLAYER_COUNT; ++i) {
+            szName[0] = 0;
+            if (m_apPlayerFields[i]) m_apPlayerFields[i]->GetWindowTextA(szName, sizeof(szName));
+            if (szName[0]) m_aPlayers[m_nPlayerCount++].SetName(szName);
+        }
+        if (m_nPlayerCount < 2) return 0;
+    } else {
+        szName[0] = 0;
+        if (m_pNameField) m_pNameField->GetWindowTextA(szName, sizeof(szName));
+        if (szName[0]) {
+            m_aPlayers[0].SetName(szName);
+        } else {
+            const char* sz = FindText("name_standard");
+            m_aPlayers[0].SetName(sz ? sz : "");
+        }
+    }
+    for (auto& p : m_aPlayers) p.ClearResults();
+    m_nCurrentPlayer = 0;
+    if (m_pSelectedSport) SetState(STATE_CONTEST, m_pSelectedSport);
+    return 1;
+}
+
+void CKelvadon::Advance() {
+    if (m_nMode == MODE_MULTIPLAYER && m_nCurrentPlayer < m_nPlayerCount - 1) {
+        ++m_nCurrentPlayer;
+        SetState(STATE_CONTEST, m_pSelectedSport);
+        return;
+    }
+    int n = SportIndex(m_pSelectedSport) + 1;
+    if (n < SPORT_COUNT) {
+        if (m_nMode == MODE_MULTIPLAYER) {
+            if (!m_bStandingsShown) {
+                m_bStandingsShown = 1;
+                m_bFinalStandings = 0;
+                ++m_nPreliminaryShown;
+                ResetScroller();
+                return;
+            }
+            m_nCurrentPlayer = 0;
+            m_pSelectedSport = SportClass(n);
+            m_bStandingsShown = m_bFinalStandings = 0;
+            SetState(STATE_CONTEST, m_pSelectedSport);
+        } else {
+            m_pSelectedSport = SportClass(n);
+            SetState(STATE_CONTEST, m_pSelectedSport);
+        }
+        return;
+    }
+    if (m_nMode == MODE_MULTIPLAYER) {
+        if (m_pMainMenu) m_pMainMenu->SetCurrentSubMenu("0");
+        if (!m_bStandingsShown) {
+            m_bStandingsShown = m_bFinalStandings = 1;
+            ++m_nPreliminaryShown;
+            ResetScroller();
+            return;
+        }
+        m_nCurrentPlayer = 0;
+        m_bStandingsShown = m_bFinalStandings = 0;
+        SetState(STATE_AWARD);
+    } else {
+        SetState(STATE_RESULTS);
+    }
+}
+
+void CKelvadon::FocusNameInput() {
+    if (m_nMode == MODE_MULTIPLAYER) {
+        CWnd::SetFocus(m_apPlayerFields[0]);
+        return;
+    }
+    if (m_pNameField && m_pHighscores) m_pNameField->SetWindowTextA(m_pHighscores->GetLastName());
+    CWnd::SetFocus(m_pNameField);
+}
+
+int CKelvadon::LoadLoadingScreen() {
+    if (!m_pFileSys) return 0;
+    m_pLoadingBackground = static_cast<CSurface*>(CResource::StaticConstructResource(
+        &CSurface::ms_Class, m_pFileSys, "Data/Surfaces/Loading/LOAD_Backgrd.tga", nullptr));
+    if (!m_pLoadingBackground) return 0;
+    if (m_pRenderDevice) m_pLoadingBackground->PreCache(m_pRenderDevice);
+    if (!(m_pLoading = LoadSprite("Data/Surfaces/Loading/Loading.spr", 1))) return 0;
+    if (!(m_pBottle = LoadSprite("Data/Surfaces/Loading/Bottle.spr", 1))) return 0;
+    m_pLoadingSound = static_cast<CSound*>(
+        CResource::StaticConstructResource(&CSound::ms_Class, m_pFileSys, "Data/Sounds/UI/UI_Load.ogg", nullptr));
+    if (!m_pLoadingSound) return 0;
+    if (GetVarFloat("g_LoadingSoundLoop") != 0.0f && m_pSoundDevice)
+        m_nLoadingChannel =
+            m_pSoundDevice->PlaySoundA(CSoundDevice::CHANNEL_ANY, m_pLoadingSound, CSoundDevice::PLAY_LOOP);
+    return 1;
+}
+
+void CKelvadon::FreeLoadingScreen() {
+    if (GetVarFloat("g_LoadingSoundLoop") != 0.0f && m_pSoundDevice && m_nLoadingChannel >= 0)
+        m_pSoundDevice->StopSound(m_nLoadingChannel, 0);
+    m_nLoadingChannel = -1;
+    ReleaseRes(m_pLoadingSound);
+    ReleaseRes(m_pBottle);
+    ReleaseRes(m_pLoading);
+    ReleaseRes(m_pLoadingBackground);
+}
+
+void CKelvadon::DrawLoadingScreen(float fProgress, int bContest) {
+    CRenderDevice* rd = m_pRenderDevice;
+    if (!bContest) {
+        if (!rd) return;
+        rd->Clear(0, rd->ColorToBBColor(kClearColor), 0.0f, 0);
+        rd->BeginScene();
+        DrawSpriteFrames(m_pPreLoading, CRenderDevice::DRAW_COLORKEY);
+        const char* sz = FindText("loading");
+        if (sz && m_pFontMessage) {
+            RECT rc = {static_cast<int32_t>(GetVarFloat("g_PreLoadingTextRectLeft")),
+                       static_cast<int32_t>(GetVarFloat("g_PreLoadingTextRectTop")),
+                       static_cast<int32_t>(GetVarFloat("g_PreLoadingTextRectRight")),
+                       static_cast<int32_t>(GetVarFloat("g_PreLoadingTextRectBottom"))};
+            rd->DrawText(sz, static_cast<unsigned>(strlen(sz)), m_pFontMessage, &rc,
+                         CRenderDevice::TEXT_SINGLELINE | CRenderDevice::TEXT_VCENTER | CRenderDevice::TEXT_CENTER,
+                         nullptr);
+        }
+        rd->EndScene();
+        rd->Present();
+        return;
+    }
+    ms_nLoadingToggle = !ms_nLoadingToggle;
+    if (rd) {
+        rd->Clear(0, rd->ColorToBBColor(0xFF000000), 0.0f, 0);
+        rd->BeginScene();
+        rd->DrawRect(0, 65, 800, 412, rd->ColorToBBColor(0xFFE2E2E2));
+        if (m_pLoadingBackground) rd->DrawSurface(0, 477, m_pLoadingBackground, 0, nullptr);
+        if (m_pLoading && ms_nLoadingToggle < m_pLoading->GetFrameCount())
+            DrawSpriteFrame(m_pLoading, ms_nLoadingToggle, CRenderDevice::DRAW_COLORKEY);
+        if (m_pBottle && m_pBottle->GetFrameCount() > 0) {
+            if (fProgress < 0.0f) fProgress = 0.0f;
+            if (fProgress > 1.0f) fProgress = 1.0f;
+            int nFrame = static_cast<int>(static_cast<float>(m_pBottle->GetFrameCount() - 1) * fProgress);
+            DrawSpriteFrame(m_pBottle, nFrame, CRenderDevice::DRAW_COLORKEY);
+        }
+        rd->EndScene();
+        rd->Present();
+    }
+    if (GetVarFloat("g_LoadingSoundLoop") == 0.0f && !ms_nLoadingToggle && m_pSoundDevice && m_pLoadingSound)
+        m_pSoundDevice->PlaySoundA(CSoundDevice::CHANNEL_ANY, m_pLoadingSound, 0);
+    // The pause lets the animation be seen; a reproducible run (fixed-step
+    // clock) does not wait on the wall clock.
+    if (rd && !(m_pTimer && m_pTimer->GetFixedStep() > 0))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+// A frame's position is the top-left corner of its rectangle: the shell's
+// pictures are laid out in screen coordinates, so a frame lands where it was
+// cut from (minus its hot spot, which the shell's sprites leave at 0).
+void CKelvadon::DrawSpriteFrame(CSprite* pSprite, int i, unsigned nFlags) {
+    if (!pSprite || !m_pRenderDevice || i < 0 || i >= pSprite->GetFrameCount()) return;
+    CSprite::Frame* f = pSprite->GetFrame(static_cast<unsigned>(i));
+    if (static_cast<int>(f->nSurface) >= pSprite->GetSurfaceCount()) return;
+    RECT rc = f->rect;
+    m_pRenderDevice->DrawSurface(rc.left - f->nHotSpotX, rc.top - f->nHotSpotY, pSprite->GetSurface(f->nSurface),
+                                 nFlags, &rc);
+}
+
+void CKelvadon::DrawSpriteFrames(CSprite* pSprite, unsigned nFlags) {
+    if (!pSprite) return;
+    for (int i = 0; i < pSprite->GetFrameCount(); ++i) DrawSpriteFrame(pSprite, i, nFlags);
+}

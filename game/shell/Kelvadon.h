@@ -1,0 +1,243 @@
+// CKelvadon: the game. It owns everything the shell needs between contests
+// (menus, screen artwork, fonts, language, music, the player table, the
+// highscore store, the name fields) and the contest that is running.
+//
+// The shell is a state machine (STATE_*): states 0 to 4 show a menu script,
+// whose current sub-menu's name is the screen number that decides what is
+// drawn and how keys and clicks act; state 5 runs a contest, created by class
+// in SetState(5, class) and destroyed by the next SetState, which copies its
+// points, tuning list and result into the current player. Single-player and
+// multiplayer games play the seven sports in sport-index order; Advance moves
+// from turn to turn and sport to sport.
+//
+// Highscores are saved right after the results screen entered a score (and
+// at Exit), so that a crash loses nothing that was already shown.
+//
+// Main thread only. Works without devices, file system or configuration
+// (drawing and loading are then skipped), which lets tests drive the state
+// machine directly.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/app/Game.h"
+#include "engine/devices/SoundDevice.h"
+#include "game/shell/Player.h"
+
+class CClass;
+class CContest;
+class CEdit;
+class CFont;
+class CHighscores;
+class CLanguage;
+class CMenu;
+class CSound;
+class CSprite;
+class CSurface;
+class CTextOutDeviceFile;
+class CWnd;
+struct RECT;
+
+class CKelvadon : public CGame {
+    ENGINE_DECLARE_CLASS(CKelvadon)
+
+public:
+    enum {
+        STATE_MENU = 0,
+        STATE_RESULTS = 1,
+        STATE_PRELIMINARY = 2,
+        STATE_AWARD = 3,
+        STATE_PAUSE = 4,
+        STATE_CONTEST = 5
+    };
+    enum { MODE_TRAINING = 0, MODE_SINGLEPLAYER = 1, MODE_MULTIPLAYER = 2 };
+    enum { PLAYER_COUNT = 8, SPORT_COUNT = 7, BACKGROUND_COUNT = 9, BUTTON_SPRITE_COUNT = 9 };
+    enum { NAME_MAX_LENGTH = 15 };
+    // Backgrounds, in load order.
+    enum { BG_MAIN, BG_HIGH, BG_HELP1, BG_HELP2, BG_HELP3, BG_SPORTS, BG_EXIT, BG_ESC, BG_AWARD };
+    // Button sprites, in load order: menu items, mode buttons, sport buttons,
+    // each normal / mouse over / pressed.
+    enum { BTN_ALL_NM, BTN_ALL_MO, BTN_ALL_PR, BTN_GAME_NM, BTN_GAME_MO, BTN_GAME_PR, BTN_SPORTS_NM,
+           BTN_SPORTS_MO, BTN_SPORTS_PR };
+
+    // Kids flag off, configuration file "Zanderly.cfg" (the registry's form).
+    CKelvadon();
+    // szConfigFile is not copied and must outlive the object.
+    CKelvadon(int bKids, const char* szConfigFile);
+    ~CKelvadon() override;
+
+    int Init() override;
+    void Exit() override;
+    void DrawFunc(const Frame& frame) override;
+    void TickFunc() override;
+    // The engine first; then the running contest, if any.
+    int Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
+
+    // The one place where the shell state changes; pContest is the contest
+    // class for STATE_CONTEST and ignored otherwise.
+    void SetState(int nState, CClass* pContest = nullptr);
+    // Takes the names and starts the selected sport. 0 in multiplayer with
+    // fewer than two names, else 1.
+    int StartContest();
+    // The next turn, sport, standings screen, results or award.
+    void Advance();
+    // Puts the last name into the single name field (or focuses the first
+    // player field in multiplayer).
+    void FocusNameInput();
+
+    // Loading screens: bContest 0 the pre-loading screen, 1 the contest
+    // loading screen; fProgress 0.0 to 1.0. Contests call it from Init.
+    void DrawLoadingScreen(float fProgress, int bContest);
+    int LoadLoadingScreen();
+    void FreeLoadingScreen();
+
+    // Sport index of a contest class (-1 for any other), and back (null
+    // outside 0 to 6). The classes are looked up by name on first use.
+    static int SportIndex(CClass* pClass);
+    static CClass* SportClass(int nSport);
+    // Replaces the sport classes (null restores the registered ones); for tests.
+    static void StaticSetSportClasses(CClass* const apClasses[SPORT_COUNT]);
+    // Configuration file name of a sport ("data/rope.cfg"...), upload code ("RS"...).
+    static const char* SportConfigFile(int nSport);
+    static const char* SportCode(int nSport);
+
+    // Creates the single name field and the players window with its eight
+    // fields (Init does this; tests may call it without devices).
+    int CreateNameFields(CFont* pFont, unsigned long nBKColor, const char* szCharSet);
+    void DestroyNameFields();
+
+    // The edition's highscore file name.
+    const char* GetHighscoreFileName() const;
+    // Saves the highscores now; 1 on success.
+    int SaveHighscores();
+
+    // Text of a language key; null when missing or without a language.
+    const char* FindText(const char* szKey) const;
+    // Configuration value; 0 without a configuration.
+    float GetVarFloat(const char* szName);
+
+    int IsKids() const { return m_bKids; }
+    const char* GetConfigFile() const { return m_szConfigFile; }
+    int GetState() const { return m_nState; }
+    int GetMode() const { return m_nMode; }
+    void SetMode(int nMode) { m_nMode = nMode; }
+    CClass* GetSelectedSport() const { return m_pSelectedSport; }
+    void SetSelectedSport(CClass* pClass) { m_pSelectedSport = pClass; }
+    int GetStandingsShown() const { return m_bStandingsShown; }
+    int GetFinalStandings() const { return m_bFinalStandings; }
+    int GetHighscoreRank() const { return m_nHighscoreRank; }
+    CTextOutDeviceFile* GetLog() const { return m_pLog; }
+    CLanguage* GetLanguage() const { return m_pLanguage; }
+    CFont* GetNormalFont() const { return m_pFontNormal; }
+    CFont* GetMessageFont() const { return m_pFontMessage; }
+    CFont* GetScoreFont() const { return m_pFontScore; }
+    CHighscores* GetHighscores() const { return m_pHighscores; }
+    CContest* GetContest() const { return m_pContest; }
+    CMenu* GetMainMenu() const { return m_pMainMenu; }
+    Player* GetPlayer(int i) { return i >= 0 && i < PLAYER_COUNT ? &m_aPlayers[i] : nullptr; }
+    int GetPlayerCount() const { return m_nPlayerCount; }
+    int GetCurrentPlayer() const { return m_nCurrentPlayer; }
+    CEdit* GetNameField() const { return m_pNameField; }
+    CEdit* GetPlayerField(int i) const { return i >= 0 && i < PLAYER_COUNT ? m_apPlayerFields[i] : nullptr; }
+    // Number of the screen shown (the current sub-menu's name), -1 when none.
+    int GetScreen() const;
+    // Times the preliminary standings screen was opened (state 2 entered or
+    // kept by Advance for the overall standings).
+    int GetPreliminaryShownCount() const { return m_nPreliminaryShown; }
+    // Makes main-menu sub-menu szScreen current and enters state 0.
+    void GoToMainScreen(const char* szScreen);
+
+private:
+    void Construct(int bKids, const char* szConfigFile);
+    int LoadResources();
+    CSprite* LoadSprite(const char* szName, int bColorKey);
+    CFont* LoadFont(const char* szName, int bColorKey);
+    CMenu* LoadMenu(const char* szName);
+    void LoadIcon();
+    void ReleaseResources();
+    void LeaveContest();
+    void BeginContest(CClass* pClass);
+    void EnterHighscore();
+    void ShowMouseCursor(int bShow);
+    void PlayMusic();
+    int BitsFromVar(const char* szName);
+
+    // Screens (ShellScreens.cpp).
+    CMenu* GetStateMenu() const;
+    void DrawMenuScreen(const Frame& frame);
+    void DrawScreenContents(int nScreen);
+    void DrawResultsScreen();
+    void DrawPreliminaryScreen();
+    void DrawAwardTexts();
+    void DrawButtons(int nScreen);
+    void DrawMenuItems();
+    void DrawCaptionAndScroller(int nScreen, const Frame& frame);
+    void DrawText(CFont* pFont, const char* szText, int l, int t, int r, int b, unsigned nFlags);
+    void DrawSpriteFrames(CSprite* pSprite, unsigned nFlags);
+    void DrawSpriteFrame(CSprite* pSprite, int i, unsigned nFlags);
+    const char* GetCaption(int nScreen) const;
+    const char* GetScroller(int nScreen, char* szBuf, unsigned nSize) const;
+    CSprite* GetBackground(int nScreen) const;
+    const char* GetModeName(int nMode) const;
+    const char* GetSportName(int nSport) const;
+    void MenuInputStep();
+    int ButtonUnderMouse(int nScreen, const POINT& pt);
+    int ItemUnderMouse(const POINT& pt);
+    void RunCommand(int nCommand);
+    void OnKeyUp(int nKey, int nScreen);
+    void ResetScroller() { m_fScroller = 400.0f; }
+
+    int m_bKids;
+    const char* m_szConfigFile;
+    int m_nState;
+    int m_nMode;
+    int m_bStandingsShown;
+    int m_bFinalStandings;
+    CTextOutDeviceFile* m_pLog;
+    CMenu* m_pMainMenu;
+    CMenu* m_pPauseMenu;
+    CSprite* m_apBackgrounds[BACKGROUND_COUNT];
+    CSprite* m_apButtons[BUTTON_SPRITE_COUNT];
+    CClass* m_pSelectedSport;
+    CWnd* m_pPlayersWnd;
+    CEdit* m_pNameField;
+    CEdit* m_apPlayerFields[PLAYER_COUNT];
+    int m_nPressedItem;
+    int m_nHoveredButton;
+    int m_nPressedButton;
+    int64_t m_nWarningTime;
+    int m_bWarning;
+    float m_fScroller;
+    CMenu* m_pResultsMenu;
+    CMenu* m_pPrelimMenu;
+    CMenu* m_pAwardMenu;
+    int m_nHighscoreRank;
+    CFont* m_pFontNormal;
+    CFont* m_pFontMessage;
+    CFont* m_pFontScore;
+    CLanguage* m_pLanguage;
+    CSound* m_pMusic;
+    CSoundDevice::Stream* m_pMusicStream;
+    CContest* m_pContest;
+    Player m_aPlayers[PLAYER_COUNT];
+    int m_nPlayerCount;
+    int m_nCurrentPlayer;
+    CHighscores* m_pHighscores;
+    CSurface* m_pLoadingBackground;
+    CSprite* m_pPreLoading;
+    CSprite* m_pLoading;
+    CSprite* m_pBottle;
+    CSound* m_pLoadingSound;
+    int m_nLoadingChannel;
+
+    int m_nPreliminaryShown;
+    int m_bCursorHidden;
+    // A contest that ends itself calls SetState from inside its own OnTick;
+    // the change is carried out once OnTick has returned, so the contest is
+    // never destroyed while one of its operations is still running.
+    int m_bInContestTick;
+    int m_bPendingState;
+    int m_nPendingState;
+    CClass* m_pPendingContest;
+    static int ms_nLoadingToggle;
+};

@@ -1,0 +1,2 @@
+// Program entry of Zanderly-Maxo.
+int main() { return 0; }
