@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/media/Sound.h"
 #include "tests/engine/sound/OggTone.h"
+#include "tests/engine/ui/ArchiveDir.h"
 
 namespace {
 
@@ -230,4 +232,37 @@ TEST(Sound, LoadsFromMemoryAndDropsItsWaveformOnFailure) {
     EXPECT_EQ(W::FORMAT_NONE, s->GetFormat());
     s->Release();
     EXPECT_EQ(CSound::StaticGetClass(), CClass::StaticFindClass("CSound"));
+}
+
+TEST(Sound, LoadsOggFilesFromTheArchives) {
+    std::vector<unsigned char> ogg = EncodeOggTone(1, 22050, 2000);
+    std::string data(ogg.begin(), ogg.end());
+    ArchiveDir dir;
+    dir.Add("Data/Sounds/UI/UI_Music.OGG", data);
+    dir.Add("Data/Sounds/UI/tone.wav", data);
+    dir.Add("Data/Sounds/UI/tone", data);
+    dir.Add("Data/Sounds/UI/bad.ogg", "OggS but not really a sound");
+    ASSERT_TRUE(dir.Mount());
+
+    struct {
+        const char* szName;
+        bool bLoads;
+    } cases[] = {{"Data/Sounds/UI/UI_Music.OGG", true}, {"Data/Sounds/UI/tone.wav", false},
+                 {"Data/Sounds/UI/tone", false},         {"Data/Sounds/UI/bad.ogg", false},
+                 {"Data/Sounds/UI/missing.ogg", false}};
+    for (const auto& c : cases) {
+        CSound* s = static_cast<CSound*>(
+            CResource::StaticConstructResource(CSound::StaticGetClass(), &dir.fs, c.szName, nullptr));
+        EXPECT_EQ(c.bLoads, s != nullptr) << c.szName;
+        if (!s) continue;
+        EXPECT_EQ(W::FORMAT_OGG, s->GetFormat());
+        EXPECT_EQ(ogg.size(), s->GetWaveform()->GetDataSize());
+        EXPECT_EQ(1u, s->GetWaveform()->GetWaveFormat()->nChannels);
+        s->Release();
+    }
+    CWaveform w;
+    EXPECT_EQ(W::FORMAT_OGG, w.Init(&dir.fs, "data/sounds/ui/ui_music.ogg"));
+    EXPECT_EQ(W::FORMAT_NONE, w.Init(&dir.fs, "Data/Sounds/UI/tone.wav"));
+    EXPECT_EQ(nullptr, w.GetData());
+    EXPECT_EQ(0, dir.fs.GetOpenFileCount());
 }
