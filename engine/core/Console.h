@@ -7,6 +7,7 @@
 // thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/TextOutDevice.h"

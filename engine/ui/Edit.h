@@ -44,6 +44,9 @@ public:
     void SetCursor(char c);
     char GetCursor();
     unsigned long GetStyle() const { return m_dwStyle; }
+    // The text as the field shows it (one "*" per character for passwords),
+    // at most nSize - 1 characters, terminated; returns the length.
+    int GetShownText(char* szBuffer, unsigned nSize) const;
 
 protected:
     // The character as the style turns it, or 0 when the field refuses it.
