@@ -219,6 +219,10 @@ void CKelvadon::LoadIcon() {
 }
 
 int CKelvadon::Init() {
+    // The devices are made from the user file's settings. A fresh install
+    // (or a deleted user file) has none yet: take them from the game's data.
+    if (m_pConfig && m_pFileSys && !m_pConfig->GetVarString("g_RenderDevice"))
+        m_pConfig->Import(m_pFileSys, "data/global.cfg", m_pLog);
     if (!CGame::Init()) return 0;
 
     static const char* const aszData[] = {"data/global.cfg", "data/rope.cfg",    "data/Weight.cfg",
