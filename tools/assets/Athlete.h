@@ -1,0 +1,56 @@
+// The athlete: one cartoon character with a small rig (pelvis, torso, head,
+// two arms and two legs with knees, elbows and feet). A pose is a set of
+// joint angles; animations are key poses with in-betweens interpolated.
+// Side view faces left (the run direction on the isometric track); the front
+// view is used for the end poses and the menu art.
+#pragma once
+
+#include "tools/assets/Canvas.h"
+
+#include <vector>
+
+namespace assets {
+
+enum Mood { MOOD_FOCUS, MOOD_JOY, MOOD_SAD, MOOD_CALM, MOOD_YAWN };
+
+// Angles in radians. Side view: measured from straight down, positive swings
+// toward the facing direction (forward). Index 0 is the near limb, 1 the far.
+struct Pose {
+    double lean = 0;      // torso forward lean
+    double hipX = 0;      // pelvis offset from the anchor, pixels (forward positive)
+    double lift = 0;      // extra pelvis height above the grounded height (flight)
+    double thigh[2] = {0, 0};
+    double knee[2] = {0, 0};   // shin relative to thigh, negative bends backward
+    double foot[2] = {0, 0};   // foot relative to the shin's perpendicular
+    double upper[2] = {0, 0};  // upper arm from straight down, forward positive
+    double elbow[2] = {0, 0};  // forearm relative, forward positive
+    double headTilt = 0;       // forward positive
+    double eyes = 1;           // 1 open, 0 shut
+    double mood = MOOD_FOCUS;  // rounded when drawn
+    double crouch = 0;         // front view only: knees bend (0..1)
+    double front = 0;          // 0 side view, 1 front view
+    double bounce = 0;         // front view: body offset up, pixels
+};
+
+Pose Lerp(const Pose& a, const Pose& b, double t);
+// Key poses at times (in frames); gives n frames sampled at 0 .. n-1. When
+// loop is set the last key wraps to the first.
+std::vector<Pose> Tween(const std::vector<std::pair<double, Pose>>& keys, int n);
+
+// Where the pose's feet are with the pelvis at the origin (side view): the
+// lowest point of each foot, for grounding and step cues.
+void FootLows(const Pose& p, double out[2]);
+
+// Draws the athlete with the ground anchor (between the feet) at x, y.
+// When silhouette is set, everything is filled with colour (for shadows).
+void DrawAthlete(cairo_t* cr, const Pose& p, double x, double y, double scale,
+                 bool silhouette = false, uint32_t colour = 0);
+
+// Draws the pose as a flattened shadow cast on the ground behind the
+// athlete, anchor at x, y.
+void DrawShadow(cairo_t* cr, const Pose& p, double x, double y, double scale, uint32_t colour);
+
+// Bounding box of the drawn athlete around the anchor, for frame sizes.
+constexpr int kAthleteLeft = 70, kAthleteRight = 70, kAthleteUp = 132, kAthleteDown = 8;
+
+}  // namespace assets

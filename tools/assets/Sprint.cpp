@@ -1,0 +1,525 @@
+// The sprint: the athlete's animations and shadows, the static stadium
+// background, the scrolling grass band and the isometric track strip.
+//
+// Screen geometry the sprint's drawing fixes (see the event's OnDraw):
+// - the athlete's anchor is at (450 - 2s, 359 + s), s = speed x 10, so he runs
+//   along the diagonal u = y + x / 2 = 584, toward the lower left;
+// - the grass picture is drawn four times at (2m - 940 + 290i, 385 - m - 145i),
+//   so it must repeat every (290, -145) and is at least 870 wide;
+// - the tile map is drawn with steps 68, -34 from (2(d - F) - 288, F - d + 230):
+//   with 136 x 68 diamonds, cell (c, r) has its centre at
+//   (68 + 68(c + r), 34(r - c)) from that origin, the athlete runs along
+//   r = 6.824 and crosses c = 4.5 when the clock stops (d + 10 v = F - 50).
+#include "tools/assets/Athlete.h"
+#include "tools/assets/Recipes.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+
+namespace assets {
+
+namespace {
+
+const std::string kDir = "Data/Surfaces/Sprint/";
+constexpr double kScale = 1.0;
+constexpr uint32_t kShadow = 0x8A3322;
+
+Pose RunPose(double phi, double amp, double lean) {
+    Pose p;
+    p.lean = lean;
+    p.headTilt = -lean * 0.4;
+    for (int i = 0; i < 2; ++i) {
+        double f = phi + i * M_PI;
+        p.thigh[i] = 0.12 + amp * 0.82 * std::sin(f);
+        double rec = std::max(0.0, std::cos(f + 0.3));
+        p.knee[i] = -0.2 - amp * 1.7 * std::pow(rec, 1.2);
+        p.foot[i] = 0.15 * std::sin(f) * amp;
+        p.upper[i] = -0.05 - amp * 0.95 * std::sin(f);
+        p.elbow[i] = 1.45;
+    }
+    p.mood = MOOD_FOCUS;
+    return p;
+}
+
+Pose Crouch() {
+    Pose p;
+    p.lean = 1.15;
+    p.headTilt = -0.6;
+    p.thigh[0] = 1.75;
+    p.knee[0] = -2.35;
+    p.foot[0] = 0.3;
+    p.thigh[1] = 0.55;
+    p.knee[1] = -2.05;
+    p.foot[1] = -0.4;
+    p.upper[0] = p.upper[1] = -0.35;
+    p.elbow[0] = p.elbow[1] = 0.0;
+    p.hipX = 6;
+    p.mood = MOOD_FOCUS;
+    return p;
+}
+
+Pose Drive() {
+    Pose p;
+    p.lean = 0.7;
+    p.headTilt = -0.3;
+    p.thigh[0] = 1.35;
+    p.knee[0] = -1.7;
+    p.thigh[1] = -0.45;
+    p.knee[1] = -0.15;
+    p.foot[1] = 0.5;
+    p.upper[0] = -0.9;
+    p.elbow[0] = 1.2;
+    p.upper[1] = 0.9;
+    p.elbow[1] = 1.3;
+    p.mood = MOOD_FOCUS;
+    return p;
+}
+
+Pose StandSide(int mood = MOOD_CALM) {
+    Pose p;
+    p.lean = 0.02;
+    p.thigh[0] = 0.08;
+    p.thigh[1] = -0.08;
+    p.knee[0] = p.knee[1] = -0.05;
+    p.upper[0] = 0.05;
+    p.upper[1] = -0.05;
+    p.elbow[0] = p.elbow[1] = 0.35;
+    p.mood = mood;
+    return p;
+}
+
+Pose Front(int mood, double armL, double elbowL, double armR, double elbowR, double eyes = 1) {
+    Pose p;
+    p.front = 1;
+    p.mood = mood;
+    p.upper[0] = armL;
+    p.elbow[0] = elbowL;
+    p.upper[1] = armR;
+    p.elbow[1] = elbowR;
+    p.eyes = eyes;
+    return p;
+}
+
+// The end poses are drawn over the last frame of the stop, so that frame
+// shows the front view with the arms behind the back: every pixel of it is
+// covered by any end pose.
+Pose FrontBase() { return Front(MOOD_CALM, -1, 0, -1, 0); }
+
+std::vector<Pose> Range(int n, const std::function<Pose(int)>& f) {
+    std::vector<Pose> v;
+    for (int i = 0; i < n; ++i) v.push_back(f(i));
+    return v;
+}
+
+void WriteAthlete(Output& out, const std::string& name, double fps, const std::vector<Pose>& poses,
+                  bool shadow) {
+    Sheet sheet(1440);
+    for (const Pose& p : poses) {
+        Image im(kAthleteLeft + kAthleteRight, kAthleteUp + kAthleteDown);
+        DrawAthlete(im.Cr(), p, kAthleteLeft, kAthleteUp, kScale);
+        sheet.Add(std::move(im), kAthleteLeft, kAthleteUp);
+    }
+    out.WriteSheetSprite(kDir + name + ".spr", fps, sheet);
+    if (!shadow) return;
+    Sheet sh(1600);
+    const int left = 40, right = 170, up = 48, down = 6;
+    for (const Pose& p : poses) {
+        Image im(left + right, up + down);
+        DrawShadow(im.Cr(), p, left, up, kScale, kShadow);
+        sh.Add(std::move(im), left, up);
+    }
+    KeyMode km;
+    km.matte = kShadow;
+    km.threshold = 0.5;
+    out.WriteSheetSprite(kDir + name + "_Shad.spr", fps, sh, km);
+}
+
+// Frames at which a foot takes over the weight (near foot first, far second).
+void StepCues(const std::vector<Pose>& cycle, int cues[2]) {
+    cues[0] = cues[1] = -1;
+    const int n = (int)cycle.size();
+    auto support = [&](int i) {
+        double low[2];
+        FootLows(cycle[(i + n) % n], low);
+        return low[0] >= low[1] ? 0 : 1;
+    };
+    for (int i = 0; i < n; ++i)
+        if (support(i) != support(i - 1)) cues[support(i)] = i;
+}
+
+void MakeAthlete(Output& out, int cues[2]) {
+    out.SetFamily("athlete");
+    const double step = M_PI / 6;
+    // Start from the blocks: crouch, drive out, first strides; continued by
+    // Start_M into the cycle's first phase, a twelfth of a stride per frame.
+    std::vector<Pose> startS;
+    startS.push_back(Crouch());
+    startS.push_back(Crouch());
+    for (int i = 0; i < 3; ++i) startS.push_back(Lerp(Crouch(), Drive(), (i + 1) / 3.0));
+    for (int k = 5; k < 10; ++k) {
+        Pose r = RunPose(step * (k - 4), 1.0, 0.62 - (k - 5) * 0.02);
+        startS.push_back(Lerp(Drive(), r, std::min(1.0, (k - 4) / 2.0)));
+    }
+    auto startM = Range(6, [&](int i) { return RunPose(M_PI + step * i, 1.0, 0.5 - i * 0.04); });
+    auto cycle = Range(12, [&](int i) { return RunPose(step * i, 1.0, 0.26); });
+    auto stopM = Range(6, [&](int i) { return RunPose(step * i, 1.0 - i * 0.09, 0.26 - i * 0.03); });
+    std::vector<Pose> stopS;
+    for (int i = 0; i < 4; ++i)
+        stopS.push_back(Lerp(RunPose(M_PI + step * i, 0.45 - i * 0.1, 0.1), StandSide(), i / 4.0));
+    stopS.push_back(StandSide());
+    stopS.push_back(StandSide());
+    stopS.push_back(FrontBase());
+    stopS.push_back(FrontBase());
+
+    WriteAthlete(out, "SP_Run_Start_S", 15, startS, true);
+    WriteAthlete(out, "SP_Run_Start_M", 15, startM, true);
+    WriteAthlete(out, "SP_Run_Cycle", 15, cycle, true);
+    WriteAthlete(out, "SP_Run_Stop_M", 15, stopM, true);
+    WriteAthlete(out, "SP_Run_Stop_S", 12, stopS, true);
+    StepCues(cycle, cues);
+
+    // Idle: stand up from the blocks, stretch and yawn, crouch again. No
+    // idle sprite has more frames than SP_Run_Start_S, whose shadow stays up
+    // while the idle plays.
+    std::vector<Pose> idleStart;
+    for (int i = 0; i < 5; ++i) idleStart.push_back(Lerp(Crouch(), StandSide(), i / 4.0));
+    idleStart.push_back(Front(MOOD_CALM, 0.2, 0.2, 0.2, 0.2));
+    std::vector<std::pair<double, Pose>> yawn = {
+        {0, Front(MOOD_CALM, 0.2, 0.2, 0.2, 0.2)},
+        {3, Front(MOOD_YAWN, 2.75, -0.35, 2.75, -0.35, 0.0)},
+        {6, Front(MOOD_YAWN, 2.95, -0.2, 2.95, -0.2, 0.0)},
+        {9, Front(MOOD_CALM, 0.25, 0.2, 0.25, 0.2)},
+    };
+    auto idleCycle = Tween(yawn, 10);
+    std::vector<Pose> idleStop;
+    idleStop.push_back(Front(MOOD_CALM, 0.2, 0.2, 0.2, 0.2));
+    for (int i = 0; i < 5; ++i) idleStop.push_back(Lerp(StandSide(), Crouch(), i / 4.0));
+    WriteAthlete(out, "SP_Idle1_Start", 12, idleStart, false);
+    WriteAthlete(out, "SP_Idle1_Cycle", 8, idleCycle, false);
+    WriteAthlete(out, "SP_Idle1_Stop", 12, idleStop, false);
+
+    // End poses in the front view over FrontBase: cheering with both fists,
+    // or a hand on the head and a sigh. Each ends on the first frame of its
+    // blink loop.
+    Pose vic = Front(MOOD_JOY, 2.45, -0.25, 2.45, -0.25);
+    std::vector<std::pair<double, Pose>> happy = {
+        {0, Front(MOOD_JOY, 0.25, 0.3, 0.25, 0.3)},
+        {3, Front(MOOD_JOY, 2.9, -0.1, 2.9, -0.1, 1.5)},
+        {4.5, Front(MOOD_JOY, 2.3, 1.2, 2.3, 1.2, 1.5)},
+        {6, Front(MOOD_JOY, 2.95, -0.1, 2.95, -0.1, 1.5)},
+        {7.5, Front(MOOD_JOY, 2.3, 1.2, 2.3, 1.2, 1.5)},
+        {9, Front(MOOD_JOY, 2.95, -0.1, 2.95, -0.1, 1.5)},
+        {11, vic},
+    };
+    Pose slump = Front(MOOD_SAD, 0.12, 0.1, 0.12, 0.1);
+    std::vector<std::pair<double, Pose>> sad = {
+        {0, Front(MOOD_SAD, 0.25, 0.3, 0.25, 0.3)},
+        {3, Front(MOOD_SAD, 2.55, 2.35, 0.2, 0.3)},
+        {6, Front(MOOD_SAD, 2.6, 2.2, 0.15, 0.2, 0.0)},
+        {9, slump},
+    };
+    auto blink = [](Pose p) {
+        std::vector<Pose> v;
+        for (double e : {1.0, 0.45, 0.0, 0.5}) {
+            Pose b = p;
+            b.eyes = e;
+            v.push_back(b);
+        }
+        return v;
+    };
+    WriteAthlete(out, "SP_End_Happy", 10, Tween(happy, 12), false);
+    WriteAthlete(out, "SP_End_Happy_Blink", 12, blink(vic), false);
+    WriteAthlete(out, "SP_End_Unhappy", 8, Tween(sad, 10), false);
+    WriteAthlete(out, "SP_End_Unhappy_Blink", 12, blink(slump), false);
+}
+
+double Smooth(double e0, double e1, double x) {
+    double t = std::min(1.0, std::max(0.0, (x - e0) / (e1 - e0)));
+    return t * t * (3 - 2 * t);
+}
+
+// Coverage of a band centred on c with half width hw (pixels, 1 px soft edge).
+double Band(double d, double hw) { return 1.0 - Smooth(hw - 0.5, hw + 0.5, std::fabs(d)); }
+
+// Callers flush the surface before and mark it dirty after their loops.
+void PutPixel(Image& im, int x, int y, uint32_t rgb, double a) {
+    unsigned char* d = cairo_image_surface_get_data(im.Surface());
+    int stride = cairo_image_surface_get_stride(im.Surface());
+    uint32_t A = (uint32_t)std::lround(a * 255);
+    uint32_t r = (uint32_t)std::lround(((rgb >> 16) & 0xFF) * a);
+    uint32_t g = (uint32_t)std::lround(((rgb >> 8) & 0xFF) * a);
+    uint32_t b = (uint32_t)std::lround((rgb & 0xFF) * a);
+    uint32_t v = (A << 24) | (r << 16) | (g << 8) | b;
+    std::memcpy(d + (size_t)y * stride + (size_t)x * 4, &v, 4);
+}
+
+// Band edges along the diagonal u = y + x / 2 (screen coordinates).
+constexpr double kUBandTop = 350, kUKerbFar = 400, kUKerbNear = 700, kUBandBottom = 760,
+                 kUAthlete = 584;
+
+uint32_t GrassAt(double s, double u, bool far) {
+    // Mowing stripes across the track, every 145 pixels of s.
+    double ph = std::fmod(std::fmod(s, 290.0) + 290.0, 290.0);
+    double stripe = Smooth(-2, 2, std::min(ph, 290 - ph) - 72.5) * 0 +
+                    (ph < 145 ? 1.0 : 0.0);
+    double fade = far ? 1.0 : 1.0 - Smooth(kUBandBottom - 40, kUBandBottom - 2, u);
+    return Mix(pal::Grass, Lighten(pal::Grass, 0.12), stripe * 0.8 * fade);
+}
+
+void MakeGrass(Output& out) {
+    // Local picture coordinates (lx, ly) map to u = ly + lx / 2 - 85 and
+    // s = lx / 2 - ly (plus a constant per copy), so painting as a function of
+    // (s mod 290, u) repeats exactly every (290, -145).
+    const int W = 870, H = 860;
+    Image im(W, H);
+    cairo_set_operator(im.Cr(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(im.Cr());
+    cairo_set_operator(im.Cr(), CAIRO_OPERATOR_OVER);
+    Rng rng(0x5EED0001);
+    cairo_surface_flush(im.Surface());
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            double lx = x + 0.5, ly = y + 0.5;
+            double u = ly + lx / 2 - 85, s = lx / 2 - ly;
+            if (u < kUBandTop - 0.5 || u > kUBandBottom + 0.5) continue;
+            uint32_t c;
+            if (u < kUKerbFar - 5)
+                c = GrassAt(s, u, true);
+            else if (u < kUKerbNear + 5) {
+                c = pal::Track;
+                double kerb = std::max(Band(u - (kUKerbFar - 1), 4), Band(u - (kUKerbNear + 1), 4));
+                double ph = std::fmod(std::fmod(s, 290.0) + 290.0, 290.0);
+                uint32_t kc = std::fmod(ph, 72.5) < 36.25 ? 0xFFFFFF : 0xE8E2D8;
+                c = Mix(c, kc, kerb);
+                double edge = std::max(Band(u - (kUKerbFar - 5.5), 1.0), Band(u - (kUKerbNear + 5.5), 1.0));
+                c = Mix(c, pal::GrassDark, edge * 0.8);
+            } else {
+                c = GrassAt(s, u, false);
+            }
+            double a = Smooth(kUBandTop - 0.5, kUBandTop + 0.5, u) *
+                       (1 - Smooth(kUBandBottom - 0.5, kUBandBottom + 0.5, u));
+            PutPixel(im, x, y, c, a);
+        }
+    }
+    cairo_surface_mark_dirty(im.Surface());
+    // Grass tufts and track speckles, each drawn at every repeat of the band.
+    cairo_t* cr = im.Cr();
+    auto atRepeats = [&](double lx, double ly, const std::function<void(double, double)>& f) {
+        for (int k = -4; k <= 4; ++k) f(lx + 290.0 * k, ly - 145.0 * k);
+    };
+    for (int i = 0; i < 60; ++i) {
+        double lx = rng.Uniform(0, 290);
+        double u = rng.Uniform(0, 1) < 0.5 ? rng.Uniform(kUBandTop + 6, kUKerbFar - 12)
+                                           : rng.Uniform(kUKerbNear + 12, kUBandBottom - 14);
+        double ly = u + 85 - lx / 2;
+        atRepeats(lx, ly, [&](double x, double y) {
+            cairo_move_to(cr, x - 3, y + 2);
+            cairo_line_to(cr, x - 1, y - 4);
+            cairo_move_to(cr, x, y + 2);
+            cairo_line_to(cr, x + 1, y - 5);
+            cairo_move_to(cr, x + 3, y + 2);
+            cairo_line_to(cr, x + 3.5, y - 3);
+            SetColor(cr, pal::GrassDark);
+            cairo_set_line_width(cr, 1.6);
+            cairo_stroke(cr);
+        });
+    }
+    for (int i = 0; i < 140; ++i) {
+        double lx = rng.Uniform(0, 290);
+        double u = rng.Uniform(kUKerbFar + 8, kUKerbNear - 8);
+        double ly = u + 85 - lx / 2;
+        uint32_t c = (i & 1) ? Lighten(pal::Track, 0.12) : pal::TrackDark;
+        atRepeats(lx, ly, [&](double x, double y) {
+            cairo_arc(cr, x, y, 1.1, 0, 2 * M_PI);
+            SetColor(cr, c, 0.7);
+            cairo_fill(cr);
+        });
+    }
+    KeyMode km;
+    km.matte = pal::GrassDark;
+    km.threshold = 0.5;
+    out.WriteTga("Data/Surfaces/Run/Grass.tga", im, km);
+}
+
+void Crowd(cairo_t* cr, Rng& rng, double u0, double u1, double xFrom, double xTo) {
+    static const uint32_t shirts[] = {pal::Red, pal::Blue, pal::Yellow, pal::Teal, pal::Pink,
+                                      pal::Orange, pal::Purple, 0xFFFFFF};
+    static const uint32_t hair[] = {0x3A2414, 0x7A3E1C, 0xE8C060, 0x1E1E1E, 0xB04A20};
+    for (double u = u0; u < u1; u += 13) {
+        for (double x = xFrom; x < xTo; x += 11 + rng.Uniform(0, 3)) {
+            double y = u - x / 2 + rng.Uniform(-1.5, 1.5);
+            uint32_t sc = shirts[rng.Int(0, 7)];
+            RoundRect(cr, x - 5, y + 2, 10, 9, 3);
+            SetColor(cr, sc);
+            cairo_fill(cr);
+            cairo_arc(cr, x, y, 4.2, 0, 2 * M_PI);
+            SetColor(cr, rng.Int(0, 3) == 0 ? 0x9A6040 : pal::Skin);
+            cairo_fill(cr);
+            cairo_arc(cr, x, y - 1.8, 4.3, M_PI, 2 * M_PI);
+            SetColor(cr, hair[rng.Int(0, 4)]);
+            cairo_fill(cr);
+            if (rng.Int(0, 9) == 0) {  // a waving arm
+                cairo_move_to(cr, x + 4, y + 4);
+                cairo_line_to(cr, x + 8, y - 5);
+                SetColor(cr, pal::Skin);
+                cairo_set_line_width(cr, 2.2);
+                cairo_stroke(cr);
+            }
+        }
+    }
+}
+
+void MakeTrackBackground(Output& out) {
+    // Drawn at (0, 65) without colour key; picture y = screen y - 65.
+    const int W = 800, H = 470, oy = 65;
+    Image im(W, H);
+    cairo_t* cr = im.Cr();
+    cairo_translate(cr, 0, -oy);
+    // Near field: flat grass, the colour the band fades into.
+    cairo_rectangle(cr, 0, oy, W, H);
+    SetColor(cr, pal::Grass);
+    cairo_fill(cr);
+    auto diag = [&](double u0, double u1) {  // region u0 <= y + x/2 < u1
+        cairo_new_path(cr);
+        cairo_move_to(cr, -10, u0 + 5);
+        cairo_line_to(cr, 810, u0 - 405);
+        cairo_line_to(cr, 810, u1 - 405);
+        cairo_line_to(cr, -10, u1 + 5);
+        cairo_close_path(cr);
+    };
+    // Sky in the top-left corner above the stands.
+    diag(-400, 120);
+    VGradient(cr, oy, 200, pal::Sky, pal::SkyLight);
+    cairo_fill(cr);
+    Cloud(cr, 90, 95, 14);
+    Cloud(cr, 300, 80, 10);
+    // Stand roof, tiers with the crowd, the wall with boards.
+    diag(112, 130);
+    SetColor(cr, 0x4A3A6A);
+    cairo_fill(cr);
+    diag(130, 318);
+    VGradient(cr, oy, 500, 0x8E7CC3, 0x6A55A8);
+    cairo_fill(cr);
+    for (double u = 140; u < 318; u += 13) {
+        diag(u + 9, u + 11);
+        SetColor(cr, 0x5A4890);
+        cairo_fill(cr);
+    }
+    Rng rng(0x5EED0002);
+    Crowd(cr, rng, 138, 306, -10, 810);
+    diag(318, 352);
+    SetColor(cr, pal::Blue);
+    cairo_fill(cr);
+    diag(318, 321);
+    SetColor(cr, pal::Ink);
+    cairo_fill(cr);
+    // Board lettering, sheared along the diagonal.
+    SetFont(cr, FACE_COMIC_BOLD, 20);
+    for (int i = 0; i < 4; ++i) {
+        double x = 40 + i * 210;
+        double y = 342 - x / 2;
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, 1, -0.5, 0, 1, 0, 0);
+        cairo_transform(cr, &m);
+        OutlinedText(cr, i % 2 ? "GO GO GO!" : "ZANDERLY", 0, 0, 0, pal::Yellow, pal::Ink, 1.5);
+        cairo_restore(cr);
+    }
+    // Under the band: track colour, in case a pixel of the band is missed.
+    diag(352, 760);
+    SetColor(cr, pal::Track);
+    cairo_fill(cr);
+    KeyMode km;
+    km.opaque = true;
+    out.WriteTga("Data/Surfaces/Run/Track.tga", im, km);
+}
+
+void MakeTrack(Output& out, const TrackLayout& lay) {
+    const double F = lay.finishDistance;
+    const double cAthleteStart = (412 + 4 * F) / 136;  // c of the anchor at distance 0
+    const double cStart = cAthleteStart - 0.42;
+    const double cFinish = 4.5;
+    const int width = (int)std::ceil(cAthleteStart) + 13, height = 9;
+    const double rLine0 = kUAthlete / 68.0 - 584 / 68.0 + 6.824 - 2.5;  // outer lane line
+    auto rOfU = [](double u) { return 6.824 + (u - kUAthlete) / 68.0; };
+    (void)rLine0;
+    const double rFirst = rOfU(kUAthlete - 170), rLast = rOfU(kUAthlete + 102);
+    const double pxPerUnit = 1.0 / std::sqrt(1.0 / (136.0 * 136.0) + 1.0 / (68.0 * 68.0));
+
+    std::vector<Image> tiles;
+    std::vector<std::string> keys;
+    std::map<std::string, int> seen;
+    std::vector<int> ids((size_t)width * height, -1);
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
+            Image im(136, 68);
+            cairo_set_operator(im.Cr(), CAIRO_OPERATOR_CLEAR);
+            cairo_paint(im.Cr());
+            cairo_surface_flush(im.Surface());
+            std::string key(136 * 68, '\0');
+            bool any = false;
+            for (int py = 0; py < 68; ++py) {
+                for (int px = 0; px < 136; ++px) {
+                    double cx = px + 0.5, cy = py + 0.5;
+                    if (std::fabs(cx - 68) / 68 + std::fabs(cy - 34) / 34 >= 1) continue;
+                    double X = 68.0 * c + 68.0 * r + cx, Y = -34 - 34.0 * c + 34.0 * r + cy;
+                    double rc = ((X - 68) / 68 + Y / 34) / 2, cc = ((X - 68) / 68 - Y / 34) / 2;
+                    double a = 0;
+                    bool inLanes = rc > rFirst - 0.05 && rc < rLast + 0.05;
+                    for (int k = 0; k <= 4; ++k) a = std::max(a, Band((rc - (rFirst + k)) * pxPerUnit, 2.2));
+                    if (rc > rFirst && rc < rLast) {
+                        a = std::max(a, Band((cc - cStart) * pxPerUnit, 3.0));
+                        double fd = (cc - cFinish) * pxPerUnit;
+                        if (std::fabs(fd) < 9) {
+                            // The finish: a checkered band between two white lines.
+                            double along = (rc - rFirst) * pxPerUnit;
+                            bool dark = ((int)std::floor(along / 6) + (int)std::floor((fd + 9) / 6)) & 1;
+                            a = std::max(a, dark ? 0.0 : 1.0);
+                            a = std::max(a, Band(std::fabs(fd) - 8, 1.2));
+                        }
+                    }
+                    (void)inLanes;
+                    if (a <= 0.01) continue;
+                    uint32_t col = 0xFFFFFF;
+                    PutPixel(im, px, py, col, a);
+                    key[(size_t)py * 136 + px] = (char)(1 + (int)std::lround(a * 200));
+                    any = true;
+                }
+            }
+            cairo_surface_mark_dirty(im.Surface());
+            if (!any) continue;
+            auto it = seen.find(key);
+            if (it == seen.end()) {
+                it = seen.emplace(key, (int)tiles.size()).first;
+                tiles.push_back(std::move(im));
+            }
+            ids[(size_t)r * width + c] = it->second;
+        }
+    }
+    Sheet sheet(1088);
+    for (Image& t : tiles) sheet.Add(std::move(t), 0, 0);
+    KeyMode km;
+    km.matte = pal::Track;
+    km.threshold = 0.45;
+    out.WriteSheetSprite(kDir + "SP_Track_Tiles.spr", 0, sheet, km);
+    out.WriteTileMap(kDir + "SP_Track.tlm", width, height, ids);
+}
+
+}  // namespace
+
+void MakeSprint(Output& out, const TrackLayout& layout) {
+    int cues[2];
+    MakeAthlete(out, cues);
+    out.SetFamily("track");
+    MakeTrackBackground(out);
+    MakeGrass(out);
+    MakeTrack(out, layout);
+    std::printf("zanderly-assets: SP_Run_Cycle step cues: near foot frame %d, far foot frame %d\n",
+                cues[0], cues[1]);
+}
+
+}  // namespace assets

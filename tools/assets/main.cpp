@@ -1,0 +1,106 @@
+// zanderly-assets: generates every picture, sprite, font, tile map and sound
+// of the game, converts the authored texts to the engine's code page, and
+// draws review sheets.
+//
+//   zanderly-assets generate <out> [--sprint-cfg <file>] [--only <family>...]
+//   zanderly-assets convert <src dir> <out dir>
+//   zanderly-assets contact <out> <family|scene> <png> [--sprint-cfg <file>]
+#include "tools/assets/Contact.h"
+#include "tools/assets/Recipes.h"
+#include "tools/assets/TextConvert.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+using namespace assets;
+
+namespace {
+
+// Reads g_SP_FinishDistance from the sprint's configuration so that the
+// start line lies where the athlete starts.
+void ReadSprintConfig(const char* path, TrackLayout& lay) {
+    std::ifstream f(path);
+    std::string line;
+    while (std::getline(f, line)) {
+        size_t p = line.find("g_SP_FinishDistance");
+        if (p == std::string::npos) continue;
+        std::istringstream rest(line.substr(p + 19));
+        std::string tok;
+        while (rest >> tok) {
+            if (!tok.empty() && tok.front() == '"') tok = tok.substr(1);
+            if (!tok.empty() && tok.back() == '"') tok.pop_back();
+            char* end = nullptr;
+            double v = std::strtod(tok.c_str(), &end);
+            if (end != tok.c_str() && v > 200 && v < 100000) lay.finishDistance = v;
+        }
+    }
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: zanderly-assets generate <out> [--sprint-cfg <file>] [--only <family>]\n"
+                 "       zanderly-assets convert <src dir> <out dir>\n"
+                 "       zanderly-assets contact <out> <family|scene> <png> [--sprint-cfg <file>]\n"
+                 "families: fonts ui loading display sprint sounds\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return Usage();
+    std::string cmd = argv[1];
+    if (cmd == "convert") {
+        if (argc != 4) return Usage();
+        return ConvertTree(argv[2], argv[3]) ? 0 : 1;
+    }
+    if (cmd != "generate" && cmd != "contact") return Usage();
+    TrackLayout lay;
+    std::set<std::string> only;
+    std::string family, png;
+    int i = 3;
+    if (cmd == "contact") {
+        if (argc < 5) return Usage();
+        family = argv[3];
+        png = argv[4];
+        i = 5;
+    }
+    for (; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--sprint-cfg") && i + 1 < argc)
+            ReadSprintConfig(argv[++i], lay);
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
+            only.insert(argv[++i]);
+        else
+            return Usage();
+    }
+    Output out(argv[2]);
+    auto want = [&](const char* f) {
+        if (cmd == "contact") {
+            std::string fam = family;
+            if (fam == "athlete" || fam == "track" || fam == "scene") fam = "sprint";
+            return fam == f || (fam == "sprint" && !std::strcmp(f, "sprint"));
+        }
+        return only.empty() || only.count(f) > 0;
+    };
+    if (want("fonts")) MakeFonts(out);
+    if (want("ui")) MakeUi(out);
+    if (want("loading")) MakeLoading(out);
+    if (want("display")) MakeDisplay(out);
+    if (want("sprint")) MakeSprint(out, lay);
+    if (want("sounds")) MakeSounds(out);
+    int rc = 0;
+    if (cmd == "contact") {
+        bool ok = family == "scene" ? WriteSprintScene(out, lay, png) : WriteContactSheet(out, family, png);
+        if (!ok) {
+            std::fprintf(stderr, "zanderly-assets: no contact sheet for %s\n", family.c_str());
+            rc = 1;
+        }
+    }
+    ShutdownFonts();
+    return rc;
+}
