@@ -43,7 +43,7 @@ public:
 
     // Appends n default-constructed elements; returns the index of the first.
     // Returns -1 (and appends nothing) when the storage cannot be obtained.
-    int Append(int n) {
+    int AppendCount(int n) {
         if (n <= 0) return m_nCount;
         if (!Grow(m_nCount + n)) return -1;
         int first = m_nCount;
