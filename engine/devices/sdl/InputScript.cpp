@@ -87,7 +87,7 @@ int CInputScript::Load(const char* szFileName, CTextOutDevice* pOut) {
             ok = 0;
             break;
         }
-        int at = data.Append(static_cast<int>(n));
+        int at = data.AppendCount(static_cast<int>(n));
         if (at < 0) {
             ok = 0;
             break;

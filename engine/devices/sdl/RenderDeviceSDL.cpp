@@ -390,7 +390,7 @@ int CRenderDeviceSDL::AddLight(LIGHT* pLight, int nIndex) {
         for (nIndex = 0; nIndex < m_aLights.GetCount() && m_aLights[nIndex].bUsed; ++nIndex) {}
         if (nIndex >= MAX_LIGHTS) return -1;
     }
-    if (nIndex >= m_aLights.GetCount() && m_aLights.Append(nIndex + 1 - m_aLights.GetCount()) < 0) return -1;
+    if (nIndex >= m_aLights.GetCount() && m_aLights.AppendCount(nIndex + 1 - m_aLights.GetCount()) < 0) return -1;
     m_aLights[nIndex].light = *pLight;
     m_aLights[nIndex].bUsed = 1;
     m_aLights[nIndex].bEnabled = 0;
