@@ -7,6 +7,7 @@
 #include "engine/core/SystemInfo.h"
 #include "engine/core/TextOutDevice.h"
 #include "engine/core/Timer.h"
+#include "engine/devices/InputDevice.h"
 #include "engine/fs/FileSystem.h"
 
 ENGINE_IMPLEMENT_ABSTRACT_CLASS(CApplication, CObject)
@@ -47,6 +48,10 @@ int CApplication::Run(CTextOutDevice* pOut, const char* szBaseDir, const char* s
         DestroyOwned();
         return 1;
     }
+
+    // The user's file binds keys by name, so the names must be known first.
+    if (!CConfig::StaticHasKeyNames())
+        CConfig::StaticSetKeyNames(&CInputDevice::StaticGetKeyCode, &CInputDevice::StaticGetKeyName);
 
     m_pConfig = new (std::nothrow) CConfig;
     if (!m_pConfig) {

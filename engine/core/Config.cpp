@@ -30,6 +30,21 @@ float TextToFloat(const char* sz) {
 
 inline unsigned int BucketOf(const char* szName) { return StringHashA(szName) % CConfig::VAR_BUCKETS; }
 
+// Name comparison of the lookup path, ASCII letters without case: kept inline
+// because it runs for every tuning value the game reads.
+inline bool SameName(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
+        if (ca != cb) {
+            if ((ca | 32u) != (cb | 32u)) return false;
+            unsigned char l = static_cast<unsigned char>(ca | 32u);
+            if (l < 'a' || l > 'z') return false;
+        } else if (!ca) {
+            return true;
+        }
+    }
+}
+
 }  // namespace
 
 void CConfig::StaticSetKeyNames(PFN_GETKEYCODE pfnCode, PFN_GETKEYNAME pfnName) {
@@ -66,7 +81,7 @@ CConfig::~CConfig() {
 CConfig::Var* CConfig::FindVar(const char* szName) const {
     if (!szName) return nullptr;
     for (Var* v = m_apVars[BucketOf(szName)]; v; v = v->pNext)
-        if (EngineStrICmp(v->szName, szName) == 0) return v;
+        if (SameName(v->szName, szName)) return v;
     return nullptr;
 }
 

@@ -8,8 +8,9 @@
 // word that is no number). Lookups allocate nothing.
 //
 // Bindings map a one-byte key code to a down command and an optional up
-// command. Key names come from the input device's name table, which the
-// devices register with StaticSetKeyNames; without it no name is a key.
+// command. Key names come from the input device's name table, installed with
+// StaticSetKeyNames (CApplication::Run installs CInputDevice's before it
+// reads the user's file); without a table no name is a key.
 //
 // Configuration files are lists of configuration commands (bind, bindlist,
 // unbind, unbindall, get, set, varlist), CR LF text, one per line. Main
@@ -51,6 +52,7 @@ public:
     typedef const char* (*PFN_GETKEYNAME)(unsigned int nCode);     // null = no name
     // Installs the key-name table used by bind, unbind, bindlist and Export.
     static void StaticSetKeyNames(PFN_GETKEYCODE pfnCode, PFN_GETKEYNAME pfnName);
+    static int StaticHasKeyNames() { return ms_pfnGetKeyCode && ms_pfnGetKeyName; }
     static unsigned char StaticGetKeyCode(const char* szName);
     static const char* StaticGetKeyName(unsigned int nCode);
 

@@ -311,3 +311,24 @@ TEST_F(ApplicationRun, CompletionCoversTheApplicationThenTheConfiguration) {
     EXPECT_EQ(all, "call classlist objectlist quit sysinfo bind bindlist unbind unbindall get set varlist ");
     EXPECT_EQ(s, "sysinfo | unbind unbindall ");
 }
+
+TEST_F(ApplicationRun, UserFileBindsKeysByTheInputDevicesNames) {
+    WriteAll(Path("user.cfg"), "unbindall\r\n\r\nbind SPACE +rhythm -rhythm\r\nbind \xB4 quit\r\n");
+    CTestApp app;
+    std::string down, up, accent;
+    app.onInit = [&](CTestApp& a) {
+        const char* d = a.GetConfig()->GetBinding(0x39, 0);
+        const char* u = a.GetConfig()->GetBinding(0x39, 1);
+        const char* q = a.GetConfig()->GetBinding(0x28, 0);
+        down = d ? d : "";
+        up = u ? u : "";
+        accent = q ? q : "";
+        a.Quit();
+        return 1;
+    };
+    EXPECT_EQ(Run(app), 0);
+    EXPECT_EQ(down, "+rhythm");
+    EXPECT_EQ(up, "-rhythm");
+    EXPECT_EQ(accent, "quit");
+    EXPECT_EQ(ReadAll(Path("user.cfg")), "unbindall\r\n\r\n\r\nbind \xB4 quit \r\nbind space +rhythm -rhythm \r\n");
+}
