@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,11 +31,15 @@ void CFarcWriter::Clear() {
     m_aszDirs.RemoveAll();
 }
 
+// 1 when a file has this path (any case), or, for bAsFile, a directory;
+// 2 when this exact directory is already there.
 int CFarcWriter::IsTaken(const char* szPath, int bAsFile) const {
     for (int i = 0; i < m_aFiles.GetCount(); ++i)
         if (EngineStrICmp(m_aFiles[i].szPath, szPath) == 0) return 1;
-    for (int i = 0; i < m_aszDirs.GetCount(); ++i)
-        if (EngineStrICmp(m_aszDirs[i], szPath) == 0) return bAsFile ? 1 : 2;
+    for (int i = 0; i < m_aszDirs.GetCount(); ++i) {
+        if (bAsFile && EngineStrICmp(m_aszDirs[i], szPath) == 0) return 1;
+        if (!bAsFile && strcmp(m_aszDirs[i], szPath) == 0) return 2;
+    }
     return 0;
 }
 
@@ -118,22 +124,53 @@ std::string Parent(const std::string& path) {
     return s == std::string::npos ? std::string() : path.substr(0, s);
 }
 
+std::string Lower(const std::string& s) {
+    std::string l(s);
+    for (char& c : l)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return l;
+}
+
 }  // namespace
 
 int CFarcWriter::Write(CTArray<unsigned char>& aOut) const {
+    // Directories that differ only in case are one directory to the reader
+    // ("Data/Surfaces" and "data/global.cfg"), so they become one record,
+    // spelt as the byte-smallest variant whatever the order of adding.
+    std::map<std::string, std::string> canon;  // lower-case path -> spelling
+    for (int i = 0; i < m_aszDirs.GetCount(); ++i) {
+        std::string d(m_aszDirs[i]);
+        auto it = canon.find(Lower(d));
+        if (it == canon.end())
+            canon[Lower(d)] = d;
+        else if (d < it->second)
+            it->second = d;
+    }
+    // Full path of a directory, rebuilt from the canonical spelling of each
+    // level so that children agree with their parents.
+    std::function<std::string(const std::string&)> full = [&](const std::string& lower) -> std::string {
+        const std::string& c = canon[lower];
+        size_t s = lower.rfind('/');
+        if (s == std::string::npos) return c;
+        return full(lower.substr(0, s)) + "/" + Leaf(c);
+    };
     std::vector<std::string> dirs;
-    for (int i = 0; i < m_aszDirs.GetCount(); ++i) dirs.push_back(m_aszDirs[i]);
+    for (auto& kv : canon) dirs.push_back(full(kv.first));
     std::sort(dirs.begin(), dirs.end());
+    auto dirIndex = [&dirs, &full](const std::string& d) -> int {
+        if (d.empty()) return -1;
+        std::string f = full(Lower(d));
+        auto it = std::lower_bound(dirs.begin(), dirs.end(), f);
+        return it != dirs.end() && *it == f ? static_cast<int>(it - dirs.begin()) : -1;
+    };
+    std::vector<std::string> paths;
+    for (int i = 0; i < m_aFiles.GetCount(); ++i) {
+        std::string p(m_aFiles[i].szPath), parent = Parent(p);
+        paths.push_back(parent.empty() ? p : full(Lower(parent)) + "/" + Leaf(p));
+    }
     std::vector<int> order;
     for (int i = 0; i < m_aFiles.GetCount(); ++i) order.push_back(i);
-    std::sort(order.begin(), order.end(),
-              [this](int a, int b) { return strcmp(m_aFiles[a].szPath, m_aFiles[b].szPath) < 0; });
-
-    auto dirIndex = [&dirs](const std::string& d) -> int {
-        if (d.empty()) return -1;
-        auto it = std::lower_bound(dirs.begin(), dirs.end(), d);
-        return it != dirs.end() && *it == d ? static_cast<int>(it - dirs.begin()) : -1;
-    };
+    std::sort(order.begin(), order.end(), [&paths](int a, int b) { return paths[a] < paths[b]; });
 
     // Pack every entry first: the tables need the packed sizes.
     std::vector<std::vector<unsigned char>> packed(order.size());
@@ -154,11 +191,11 @@ int CFarcWriter::Write(CTArray<unsigned char>& aOut) const {
         PutU32(head, static_cast<uint32_t>(dirIndex(Parent(d))));
     }
     uint64_t tableSize = head.size();
-    for (int i : order) tableSize += CFarcFormat::FILE_RECORD_MIN + Leaf(m_aFiles[i].szPath).size();
+    for (int i : order) tableSize += CFarcFormat::FILE_RECORD_MIN + Leaf(paths[i]).size();
     uint64_t offset = tableSize;
     for (size_t k = 0; k < order.size(); ++k) {
         const File& f = m_aFiles[order[k]];
-        std::string path(f.szPath);
+        const std::string& path = paths[order[k]];
         PutName(head, Leaf(path));
         PutU32(head, static_cast<uint32_t>(dirIndex(Parent(path))));
         PutU32(head, static_cast<uint32_t>(f.nSize));
@@ -171,7 +208,7 @@ int CFarcWriter::Write(CTArray<unsigned char>& aOut) const {
 
     aOut.RemoveAll();
     if (!aOut.Reserve(static_cast<int>(offset))) return 0;
-    int at = aOut.Append(static_cast<int>(offset));
+    int at = aOut.AppendCount(static_cast<int>(offset));
     if (at < 0) return 0;
     unsigned char* p = aOut.GetData();
     memcpy(p, head.data(), head.size());

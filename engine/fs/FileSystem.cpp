@@ -554,7 +554,7 @@ int CFileSystem::ReadWholeFile(const char* szName, unsigned int nFlags, CTArray<
         CloseFile(p);
         return 0;
     }
-    if (n && aData.Append(static_cast<int>(n)) < 0) {
+    if (n && aData.AppendCount(static_cast<int>(n)) < 0) {
         CloseFile(p);
         return 0;
     }

@@ -82,6 +82,21 @@ TEST(FarcWriter, OutputIsDeterministicWhateverTheOrderOfAdding) {
     EXPECT_EQ(pa.substr(0, 4), "FARC");
 }
 
+TEST(FarcWriter, DirectoriesDifferingInCaseBecomeOne) {
+    CFarcWriter a, b;
+    a.AddFile("data/global.cfg", "g", 1);
+    a.AddFile("Data/Surfaces/x.spr", "x", 1);
+    b.AddFile("Data/Surfaces/x.spr", "x", 1);
+    b.AddFile("data/global.cfg", "g", 1);
+    std::string img = Pack(a);
+    EXPECT_EQ(img, Pack(b));
+    CFarc farc;
+    ASSERT_TRUE(farc.OpenMemory(img.data(), static_cast<unsigned>(img.size()), "m"));
+    EXPECT_EQ(farc.GetDirCount(), 2);
+    EXPECT_STREQ(farc.GetFilePath(farc.FindFile("data/global.cfg")), "Data/global.cfg");
+    EXPECT_TRUE(farc.ContainsFile("data/surfaces/x.spr"));
+}
+
 TEST(Farc, ReadsWhatTheWriterPacked) {
     Sample s;
     std::string img = Pack(s.w);
