@@ -58,7 +58,9 @@ void CHighscores::SetDefaults(const char* const aszNames[PLACE_COUNT], const uin
     }
     memset(m_szLastName, 0, sizeof(m_szLastName));
     m_nTrainingPoints = 0;
-    float r = static_cast<float>(rand()) * (1.0f / 32767.0f);
+    // The game's random numbers are 15-bit (0 to 32767), whatever the C
+    // library's own range is.
+    float r = static_cast<float>(rand() & 0x7FFF) * (1.0f / 32767.0f);
     m_fTrainingMultiplier = fMultMin + r * (fMultMax - fMultMin);
 }
 

@@ -164,6 +164,12 @@ float CKelvadon::GetVarFloat(const char* szName) { return m_pConfig ? m_pConfig-
 
 const char* CKelvadon::GetHighscoreFileName() const { return m_bKids ? "Zanderly-K.hsc" : "Zanderly.hsc"; }
 
+void CKelvadon::SetHighscores(CHighscores* p) {
+    if (p == m_pHighscores) return;
+    delete m_pHighscores;
+    m_pHighscores = p;
+}
+
 int CKelvadon::SaveHighscores() {
     if (!m_pHighscores || !m_pFileSys) return 0;
     return m_pHighscores->Save(m_pFileSys, GetHighscoreFileName(), m_pLog);

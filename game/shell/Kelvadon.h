@@ -132,6 +132,8 @@ public:
     CFont* GetMessageFont() const { return m_pFontMessage; }
     CFont* GetScoreFont() const { return m_pFontScore; }
     CHighscores* GetHighscores() const { return m_pHighscores; }
+    // Replaces the store (the game takes ownership; Init makes its own).
+    void SetHighscores(CHighscores* p);
     CContest* GetContest() const { return m_pContest; }
     CMenu* GetMainMenu() const { return m_pMainMenu; }
     Player* GetPlayer(int i) { return i >= 0 && i < PLAYER_COUNT ? &m_aPlayers[i] : nullptr; }
