@@ -305,7 +305,7 @@ bool AppendText(CTArray<char>& a, const char* sz) {
     if (n > static_cast<size_t>(0x7FFFFFFF - a.GetCount())) return false;
     int first = a.GetCount();
     if (!a.Reserve(first + static_cast<int>(n))) return false;
-    if (a.Append(static_cast<int>(n)) < 0) return false;
+    if (a.AppendCount(static_cast<int>(n)) < 0) return false;
     memcpy(a.GetData() + first, sz, n);
     return true;
 }
