@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/devices/RenderDevice.h"
 #include "engine/media/Font.h"
@@ -30,6 +31,68 @@ int CContest::GetTextWidth(CFont* pFont, const char* szText, unsigned int nLengt
     for (unsigned i = 0; i < nLength && szText[i]; ++i)
         if (pFont->FindCharacter(static_cast<unsigned char>(szText[i]), &fc)) w += fc.rect.right - fc.rect.left;
     return w;
+}
+
+void CContest::FormatNumber(char* szBuf, unsigned int nSize, const char* szFormat, long long nValue) {
+    if (!szBuf || !nSize) return;
+    szBuf[0] = 0;
+    if (!szFormat) return;
+    int conversions = 0;
+    bool safe = true;
+    for (const char* p = szFormat; *p && safe; ++p) {
+        if (*p != '%') continue;
+        if (p[1] == '%') {
+            ++p;
+            continue;
+        }
+        const char* q = p + 1;
+        while (*q && strchr("-+ #0", *q)) ++q;
+        while (*q >= '0' && *q <= '9') ++q;
+        if (*q == 'l') ++q;
+        if (*q == 'l') ++q;
+        if (!*q || !strchr("diu", *q) || ++conversions > 1) safe = false;
+        p = q;
+    }
+    if (!safe) {
+        snprintf(szBuf, nSize, "%s", szFormat);
+        return;
+    }
+    // Rebuild the one conversion with a long long length so the argument matches.
+    std::string fmt;
+    for (const char* p = szFormat; *p; ++p) {
+        fmt += *p;
+        if (*p != '%') continue;
+        if (p[1] == '%') {
+            fmt += *++p;
+            continue;
+        }
+        const char* q = p + 1;
+        while (*q && (strchr("-+ #0", *q) || (*q >= '0' && *q <= '9'))) fmt += *q++;
+        while (*q == 'l') ++q;
+        fmt += "ll";
+        fmt += *q;
+        p = q;
+    }
+    snprintf(szBuf, nSize, fmt.c_str(), nValue);
+}
+
+void CContest::FormatClock(char* szBuf, unsigned int nSize, int64_t nClock, int bJudged) {
+    if (nClock >= 5999999999LL) {
+        snprintf(szBuf, nSize, "99:59.99");
+    } else if (bJudged) {
+        snprintf(szBuf, nSize, "--:--.--");
+    } else {
+        int64_t s = static_cast<int64_t>(static_cast<double>(nClock) * 0.000001);
+        int64_t h = static_cast<int64_t>(static_cast<double>(nClock) * 0.0001) % 100;
+        snprintf(szBuf, nSize, "%02d:%02d.%02d", static_cast<int>(s / 60), static_cast<int>(s % 60),
+                 static_cast<int>(h));
+    }
+}
+
+int CContest::GetPowerbarFrame(unsigned int i, unsigned int nLevel) {
+    int x = 247 + 30 * static_cast<int>(i);
+    int group = x < 367 ? 0 : x < 487 ? 1 : 2;
+    return i < nLevel ? group : group + 3;
 }
 
 void CContest::DrawInPlace(CSprite* pSprite, int nFrame, unsigned int nFlags) {
@@ -76,16 +139,7 @@ void CContest::OnDraw(const CApplication::Frame& frame) {
     DrawInPlace(m_pDisplayT, -1, 0);
 
     if (m_bShowTime) {
-        if (m_nClock >= 5999999999LL) {
-            snprintf(buf, sizeof buf, "99:59.99");
-        } else if (m_nState == STATE_VERDICT) {
-            snprintf(buf, sizeof buf, "--:--.--");
-        } else {
-            int64_t s = static_cast<int64_t>(static_cast<double>(m_nClock) * 0.000001);
-            int64_t h = static_cast<int64_t>(static_cast<double>(m_nClock) * 0.0001) % 100;
-            snprintf(buf, sizeof buf, "%02d:%02d.%02d", static_cast<int>(s / 60), static_cast<int>(s % 60),
-                     static_cast<int>(h));
-        }
+        FormatClock(buf, sizeof buf, m_nClock, m_nState == STATE_VERDICT);
         DrawTextAt(fScore, buf, 11, 26, kScreenW, kScreenH, kFlagsLeft);
     }
     if (m_bShowRanges) {
@@ -134,8 +188,7 @@ void CContest::OnDraw(const CApplication::Frame& frame) {
     unsigned int R = GetRateLevel(m_fRate);
     for (unsigned int i = 0; i < R || i < m_nLevel; ++i) {
         int x = 247 + 30 * static_cast<int>(i);
-        int group = x < 367 ? 0 : x < 487 ? 1 : 2;
-        int f = i < m_nLevel ? group : group + 3;  // the lighter "rate" frames follow the lit ones
+        int f = GetPowerbarFrame(i, m_nLevel);
         if (r && m_pPowerbar && f < m_pPowerbar->GetFrameCount()) {
             CSprite::Frame* fr = m_pPowerbar->GetFrame(static_cast<unsigned>(f));
             r->DrawSurface(x, 554, m_pPowerbar->GetSurface(fr->nSurface), 0, &fr->rect);
@@ -158,8 +211,7 @@ void CContest::OnDraw(const CApplication::Frame& frame) {
             DrawRow(fMsg, FindText("game_score"), TXT_FINISHED, kFlagsCentred);
             const char* fmt = FindText("game_score_format");
             if (fmt) {
-                // The format comes from the language table: only one number is passed.
-                snprintf(buf, sizeof buf, fmt, m_nScore);
+                FormatNumber(buf, sizeof buf, fmt, m_nScore);
                 DrawRow(fMsg, buf, TXT_RANGETIME, kFlagsCentredOne);
             }
             if (!m_szRating) m_szRating = GetRatingText(m_nScore);
