@@ -220,7 +220,7 @@ void CMixer::Mix(int16_t* pOut, int nFrames) {
     if (!pOut || nFrames <= 0) return;
     std::lock_guard<std::mutex> lock(m_Mutex);
     int need = nFrames * 2;
-    if (m_afAccum.GetCount() < need) m_afAccum.Append(need - m_afAccum.GetCount());
+    if (m_afAccum.GetCount() < need) m_afAccum.AppendCount(need - m_afAccum.GetCount());
     if (m_afAccum.GetCount() < need) {  // out of memory: silence rather than overrun
         memset(pOut, 0, size_t(nFrames) * 4);
         return;

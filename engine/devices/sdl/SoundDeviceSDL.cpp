@@ -270,7 +270,7 @@ int CSoundDeviceSDL::GetFreeChannel(CSound* pSound, Stream* pStream) {
             }
         } else if (stream) {
             StopThread(ch);
-            ch->nFillState = ch->nFillState == 2 ? -1 : ch->nFillState;
+            if (ch->nFillState == 2) ch->nFillState = -1;
         }
         m_nLastChannel = take;
         return take;

@@ -17,6 +17,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <thread>
 
@@ -39,7 +40,9 @@ public:
         unsigned nRingSize;       // bytes in a stream ring
         unsigned nBlockAlign;     // bytes per frame of the buffer's data
         int nEnding;              // 0; 1 once a non-looping stream ran out; 2 while its tail plays
-        int nFillState;           // -1 none, 1 first half refilled last, 0 second half, 2 stop seen
+        // -1 none, 1 first half refilled last, 0 second half, 2 stop seen;
+        // written by the refill thread when a refill is complete.
+        std::atomic<int> nFillState;
         CSoundDeviceSDL* pDevice;
     };
 
@@ -67,6 +70,9 @@ public:
     int GetLastChannel() const { return m_nLastChannel; }
     // 1 when a stream channel, 0 for an effect or empty channel, -1 out of range.
     int IsStreamChannel(int nChannel) const;
+    // The channel's fill state (see Channel), -3 out of range: lets a caller
+    // that drives MixAudio itself wait for the refill thread.
+    int GetFillState(int nChannel) const { return ValidChannel(nChannel) ? m_aChannels[nChannel]->nFillState.load() : -3; }
     // Name of the SDL audio driver in use ("dummy" after the fallback).
     const char* GetDriverName() const;
 
