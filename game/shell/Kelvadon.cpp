@@ -193,9 +193,16 @@ CMenu* CKelvadon::GetStateMenu() const {
     }
 }
 
+CResource* CKelvadon::LoadResource(CClass* pClass, const char* szName) {
+    CResource* p = m_pFileSys ? CResource::StaticConstructResource(pClass, m_pFileSys, szName, nullptr) : nullptr;
+    // The file system reports a missing file; a file that is there but does
+    // not load would otherwise fail the start without a word.
+    if (!p && m_pLog) m_pLog->Logf(CTextOutDevice::LEVEL_ERROR, "Could not load \"%s\".\n", szName);
+    return p;
+}
+
 CSprite* CKelvadon::LoadSprite(const char* szName, int bColorKey) {
-    CSprite* p =
-        static_cast<CSprite*>(CResource::StaticConstructResource(&CSprite::ms_Class, m_pFileSys, szName, nullptr));
+    CSprite* p = static_cast<CSprite*>(LoadResource(&CSprite::ms_Class, szName));
     if (p && m_pRenderDevice) {
         if (bColorKey) p->SetColorKey(m_pRenderDevice->ColorToBBColor(kGreen));
         p->PreCache(m_pRenderDevice);
@@ -204,7 +211,7 @@ CSprite* CKelvadon::LoadSprite(const char* szName, int bColorKey) {
 }
 
 CFont* CKelvadon::LoadFont(const char* szName, int bColorKey) {
-    CFont* p = static_cast<CFont*>(CResource::StaticConstructResource(&CFont::ms_Class, m_pFileSys, szName, nullptr));
+    CFont* p = static_cast<CFont*>(LoadResource(&CFont::ms_Class, szName));
     if (p && m_pRenderDevice) {
         if (bColorKey) p->SetColorKey(static_cast<unsigned>(m_pRenderDevice->ColorToBBColor(kGreen)));
         p->PreCache(m_pRenderDevice);
@@ -213,7 +220,7 @@ CFont* CKelvadon::LoadFont(const char* szName, int bColorKey) {
 }
 
 CMenu* CKelvadon::LoadMenu(const char* szName) {
-    return static_cast<CMenu*>(CResource::StaticConstructResource(&CMenu::ms_Class, m_pFileSys, szName, nullptr));
+    return static_cast<CMenu*>(LoadResource(&CMenu::ms_Class, szName));
 }
 
 void CKelvadon::LoadIcon() {
@@ -242,8 +249,7 @@ int CKelvadon::Init() {
     m_pRenderDevice->Present();
 
     if (!(m_pPreLoading = LoadSprite("Data/Surfaces/Loading/PreLoading.spr", 1))) return 0;
-    m_pLanguage = static_cast<CLanguage*>(
-        CResource::StaticConstructResource(&CLanguage::ms_Class, m_pFileSys, "Data/Scripts/main.lng", nullptr));
+    m_pLanguage = static_cast<CLanguage*>(LoadResource(&CLanguage::ms_Class, "Data/Scripts/main.lng"));
     if (!m_pLanguage) return 0;
     const char* szTitle = FindText("title");
     SetTitle(szTitle ? szTitle : "Zanderly");
@@ -272,8 +278,7 @@ int CKelvadon::Init() {
     if (!(m_pPrelimMenu = LoadMenu("Data/Scripts/prelim.mnu"))) return 0;
     if (!(m_pAwardMenu = LoadMenu("Data/Scripts/award.mnu"))) return 0;
 
-    m_pMusic = static_cast<CSound*>(
-        CResource::StaticConstructResource(&CSound::ms_Class, m_pFileSys, "Data/Sounds/UI/UI_Music.ogg", nullptr));
+    m_pMusic = static_cast<CSound*>(LoadResource(&CSound::ms_Class, "Data/Sounds/UI/UI_Music.ogg"));
     if (!m_pMusic) return 0;
     m_pMusicStream = m_pSoundDevice->OpenStream(m_pMusic, CSoundDevice::PLAY_LOOP);
     PlayMusic();
@@ -589,14 +594,13 @@ void CKelvadon::FocusNameInput() {
 
 int CKelvadon::LoadLoadingScreen() {
     if (!m_pFileSys) return 0;
-    m_pLoadingBackground = static_cast<CSurface*>(CResource::StaticConstructResource(
-        &CSurface::ms_Class, m_pFileSys, "Data/Surfaces/Loading/LOAD_Backgrd.tga", nullptr));
+    m_pLoadingBackground =
+        static_cast<CSurface*>(LoadResource(&CSurface::ms_Class, "Data/Surfaces/Loading/LOAD_Backgrd.tga"));
     if (!m_pLoadingBackground) return 0;
     if (m_pRenderDevice) m_pLoadingBackground->PreCache(m_pRenderDevice);
     if (!(m_pLoading = LoadSprite("Data/Surfaces/Loading/Loading.spr", 1))) return 0;
     if (!(m_pBottle = LoadSprite("Data/Surfaces/Loading/Bottle.spr", 1))) return 0;
-    m_pLoadingSound = static_cast<CSound*>(
-        CResource::StaticConstructResource(&CSound::ms_Class, m_pFileSys, "Data/Sounds/UI/UI_Load.ogg", nullptr));
+    m_pLoadingSound = static_cast<CSound*>(LoadResource(&CSound::ms_Class, "Data/Sounds/UI/UI_Load.ogg"));
     if (!m_pLoadingSound) return 0;
     if (GetVarFloat("g_LoadingSoundLoop") != 0.0f && m_pSoundDevice)
         m_nLoadingChannel =

@@ -31,6 +31,7 @@ class CFont;
 class CHighscores;
 class CLanguage;
 class CMenu;
+class CResource;
 class CSound;
 class CSprite;
 class CSurface;
@@ -152,6 +153,7 @@ public:
 private:
     void Construct(int bKids, const char* szConfigFile);
     int LoadResources();
+    CResource* LoadResource(CClass* pClass, const char* szName);
     CSprite* LoadSprite(const char* szName, int bColorKey);
     CFont* LoadFont(const char* szName, int bColorKey);
     CMenu* LoadMenu(const char* szName);

@@ -1,0 +1,250 @@
+// End-to-end runs of the real program under the dummy drivers, driven by
+// input scripts with a fixed clock and seed: start to title to quit, the kids
+// edition's own files, and screenshots of the title, mode and sport screens.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/TextOutDevice.h"
+#include "engine/fs/FileSystem.h"
+#include "game/highscore/Highscores.h"
+
+namespace {
+
+std::string GameDir() {
+    const char* sz = getenv("ZANDERLY_GAME_DIR");
+    return sz ? sz : "";
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << text;
+}
+
+int Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint32_t> px;  // 0xRRGGBB
+    uint32_t At(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
+};
+
+bool ReadPng(const std::string& path, Image* out) {
+    png_image img;
+    memset(&img, 0, sizeof(img));
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+    img.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> buf(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr)) return false;
+    out->w = static_cast<int>(img.width);
+    out->h = static_cast<int>(img.height);
+    out->px.resize(static_cast<size_t>(out->w) * out->h);
+    for (size_t i = 0; i < out->px.size(); ++i)
+        out->px[i] = buf[3 * i] << 16 | buf[3 * i + 1] << 8 | buf[3 * i + 2];
+    return true;
+}
+
+// Pixels that differ between two images inside a rectangle.
+int DiffCount(const Image& a, const Image& b, int l, int t, int r, int bt) {
+    int n = 0;
+    for (int y = t; y < bt; ++y)
+        for (int x = l; x < r; ++x)
+            if (a.At(x, y) != b.At(x, y)) ++n;
+    return n;
+}
+
+// One run of the program in a fresh base directory that holds the game's
+// archives (linked), the default user configuration and a debug.cfg with
+// the test's overrides.
+class GameRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = GameDir();
+        ASSERT_FALSE(game.empty()) << "ZANDERLY_GAME_DIR not set";
+        ASSERT_TRUE(Exists(game + "/Zanderly-Maxo"));
+        char tmpl[] = "/tmp/zanderly-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        DIR* d = opendir(game.c_str());
+        ASSERT_NE(d, nullptr);
+        int nArchives = 0;
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".arc") == 0) {
+                ASSERT_EQ(symlink((game + "/" + n).c_str(), (dir + "/" + n).c_str()), 0);
+                ++nArchives;
+            }
+        }
+        closedir(d);
+        ASSERT_GT(nArchives, 0) << "no archives in the game directory";
+        ASSERT_TRUE(Exists(game + "/Zanderly.cfg")) << "the build places the default user configuration";
+        WriteFile(dir + "/Zanderly.cfg", ReadFile(game + "/Zanderly.cfg"));
+        mkdir((dir + "/data").c_str(), 0755);
+        WriteFile(dir + "/data/debug.cfg", "set g_PreLoadingMinTime 0\r\n");
+    }
+    void TearDown() override {
+        if (HasFailure()) {
+            printf("kept %s for inspection\n", dir.c_str());
+            return;
+        }
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (system(cmd.c_str()) != 0) ADD_FAILURE();
+    }
+    // Runs the game with the script; returns the exit code (-1: did not exit).
+    int Run(const std::string& script, const std::vector<std::string>& extra = {}, double* pSeconds = nullptr) {
+        WriteFile(dir + "/play.txt", script);
+        std::string cmd = "cd '" + dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 '" + game +
+                          "/Zanderly-Maxo' -seed:7 -timestep:20000 -play:play.txt";
+        for (const auto& a : extra) cmd += " '" + a + "'";
+        cmd += " >stdout.txt 2>stderr.txt";
+        auto t0 = std::chrono::steady_clock::now();
+        int st = system(cmd.c_str());
+        auto t1 = std::chrono::steady_clock::now();
+        if (pSeconds) *pSeconds = std::chrono::duration<double>(t1 - t0).count();
+        if (st == -1 || !WIFEXITED(st)) return -1;
+        return WEXITSTATUS(st);
+    }
+    std::string Log() { return ReadFile(dir + "/Zanderly-Log.txt"); }
+
+    std::string game;
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(GameRun, StartToTitleToQuit) {
+    double fSeconds = 0;
+    ASSERT_EQ(Run("2 cmd screenshot title.png\n", {}, &fSeconds), 0) << ReadFile(dir + "/stderr.txt") << Log();
+    std::string log = Log();
+    EXPECT_EQ(log.rfind("**** Zanderly V1.00 [", 0), 0u) << "the banner opens the log";
+    size_t p = log.find("**** Zanderly V1.00 [");
+    // "[MM/DD/YY HH:MM:SS]"
+    ASSERT_GT(log.size(), p + 40);
+    std::string stamp = log.substr(p + 21, 17);
+    EXPECT_TRUE(stamp[2] == '/' && stamp[5] == '/' && stamp[8] == ' ' && stamp[11] == ':' && stamp[14] == ':')
+        << stamp;
+    EXPECT_NE(log.find("**** Zanderly terminated with code 0 ****\n"), std::string::npos);
+    EXPECT_EQ(log.find("Init contest failed"), std::string::npos);
+
+    // The user configuration is written back: persistent settings and bindings.
+    std::string cfg = ReadFile(dir + "/Zanderly.cfg");
+    EXPECT_EQ(cfg.rfind("unbindall\r\n\r\n", 0), 0u) << cfg;
+    EXPECT_NE(cfg.find("set r_FullScreen 0 p\r\n"), std::string::npos) << cfg;
+    EXPECT_NE(cfg.find("bind left +rhythm"), std::string::npos) << cfg;
+    EXPECT_NE(cfg.find("bind space +action"), std::string::npos) << cfg;
+    EXPECT_EQ(cfg.find("g_PreLoadingMinTime"), std::string::npos) << "data settings are not written back";
+
+    // A fresh store was saved at exit, in the normal edition's file only.
+    EXPECT_TRUE(Exists(dir + "/Zanderly.hsc"));
+    EXPECT_FALSE(Exists(dir + "/Zanderly-K.hsc"));
+    EXPECT_TRUE(Exists(dir + "/title.png"));
+    printf("[ figure ] start-up to title and quit, whole process: %.3f s\n", fSeconds);
+    RecordProperty("startup_seconds", std::to_string(fSeconds));
+}
+
+TEST_F(GameRun, KidsEditionUsesItsOwnFiles) {
+    ASSERT_EQ(Run("2 cmd quit\n", {"-KIDS"}), 0) << ReadFile(dir + "/stderr.txt") << Log();
+    EXPECT_TRUE(Exists(dir + "/Zanderly-K.hsc"));
+    EXPECT_FALSE(Exists(dir + "/Zanderly.hsc"));
+
+    // Its defaults carry the kids' names (read back through the cipher layer).
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
+    CTextOutDeviceNull quiet;
+    CFileSystem fs;
+    ASSERT_EQ(fs.Init(dir.c_str(), &quiet), 1);
+    CHighscores h;
+    EXPECT_EQ(h.Load(&fs, "Zanderly-K.hsc", &quiet), 1);
+    fs.Exit();
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_STREQ(h.GetTotalEntry(0)->szName, "Speedy Squirrel");
+    EXPECT_EQ(h.GetTotalEntry(0)->nScore, 1750u) << "data/kids.cfg's defaults";
+    EXPECT_STREQ(h.GetSportEntry(6, 6)->szName, "Sleepy Koala");
+}
+
+TEST_F(GameRun, DamagedHighscoreFileIsKeptAndNotOverwritten) {
+    WriteFile(dir + "/Zanderly.hsc", "this is not a highscore file");
+    ASSERT_EQ(Run("2 cmd quit\n"), 0) << Log();
+    EXPECT_EQ(ReadFile(dir + "/Zanderly.hsc"), "this is not a highscore file");
+    EXPECT_EQ(ReadFile(dir + "/Zanderly.hsc.damaged"), "this is not a highscore file");
+    EXPECT_NE(Log().find("is damaged"), std::string::npos);
+}
+
+TEST_F(GameRun, MenuScreensAndButtonLooks) {
+    // Title -> mode choice (Enter); the mouse away from and then on the
+    // "single player" button; Enter twice (training) -> names -> sports; the
+    // mouse away from and on the first sport button.
+    std::string script =
+        "3 cmd screenshot title.png\n"
+        "4 key return down\n"
+        "5 key return up\n"
+        "8 mouse 20 400\n"
+        "10 cmd screenshot mode_off.png\n"
+        "11 mouse 400 220\n"
+        "13 cmd screenshot mode_on.png\n"
+        "14 mouse 20 400\n"
+        "16 key return down\n"
+        "17 key return up\n"
+        "20 key return down\n"
+        "21 key return up\n"
+        "24 cmd screenshot sports_off.png\n"
+        "25 mouse 115 160\n"
+        "27 cmd screenshot sports_on.png\n"
+        "28 mouse 20 400\n"
+        "30 key escape down\n"
+        "31 key escape up\n"
+        "33 key escape down\n"
+        "34 key escape up\n"
+        "37 cmd screenshot back_to_mode.png\n";
+    ASSERT_EQ(Run(script), 0) << ReadFile(dir + "/stderr.txt") << Log();
+    Image title, modeOff, modeOn, sportsOff, sportsOn, back;
+    ASSERT_TRUE(ReadPng(dir + "/title.png", &title));
+    ASSERT_TRUE(ReadPng(dir + "/mode_off.png", &modeOff));
+    ASSERT_TRUE(ReadPng(dir + "/mode_on.png", &modeOn));
+    ASSERT_TRUE(ReadPng(dir + "/sports_off.png", &sportsOff));
+    ASSERT_TRUE(ReadPng(dir + "/sports_on.png", &sportsOn));
+    ASSERT_TRUE(ReadPng(dir + "/back_to_mode.png", &back));
+    ASSERT_EQ(title.w, 800);
+    ASSERT_EQ(title.h, 600);
+
+    // The title is drawn from its background, not left at the clear colour.
+    int nClear = 0;
+    for (uint32_t c : title.px) nClear += c == 0xC40109;
+    EXPECT_LT(nClear, 800 * 600 / 2);
+    EXPECT_GT(DiffCount(title, modeOff, 0, 0, 800, 600), 800 * 600 / 10) << "Enter leaves the title";
+
+    // Hovering changes the look of the button under the mouse only. The
+    // scroller moves between two screenshots, so its band is left out.
+    EXPECT_GT(DiffCount(modeOff, modeOn, 250, 190, 550, 250), 300) << "mouse-over look of the mode button";
+    EXPECT_EQ(DiffCount(modeOff, modeOn, 250, 110, 550, 170), 0) << "the other mode buttons keep their look";
+    EXPECT_EQ(DiffCount(modeOff, modeOn, 0, 60, 800, 420) - DiffCount(modeOff, modeOn, 250, 190, 550, 250), 0);
+    EXPECT_GT(DiffCount(sportsOff, sportsOn, 40, 100, 190, 220), 300) << "mouse-over look of the sport button";
+    EXPECT_EQ(DiffCount(sportsOff, sportsOn, 230, 100, 380, 220), 0);
+    EXPECT_GT(DiffCount(modeOff, sportsOff, 0, 60, 800, 420), 800 * 360 / 10) << "the sport screen differs";
+
+    // Escape twice goes back through the names to the mode choice.
+    EXPECT_EQ(DiffCount(modeOff, back, 0, 60, 800, 420), 0);
+    EXPECT_NE(Log().find("**** Zanderly terminated with code 0 ****"), std::string::npos);
+}
