@@ -1,0 +1,222 @@
+// Decoding a 10 s stereo Ogg Vorbis sound (encoded here with libvorbisenc)
+// through CWaveform, beside libvorbisfile called directly over the same
+// memory image. Figures are "x_realtime" (seconds of audio decoded per second)
+// and, in BM_Ratio, the engine's speed as a fraction of the direct call's,
+// both measured in the same run.
+#include <benchmark/benchmark.h>
+#include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/media/Waveform.h"
+
+namespace {
+
+const long kRate = 44100;
+const long kFrames = 10 * kRate;
+const double kSeconds = 10.0;
+// One half of the sound device's ring: one second of 16-bit stereo.
+const unsigned kPiece = 176400;
+
+std::vector<unsigned char> EncodeMusic() {
+    std::vector<unsigned char> out;
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    vorbis_encode_init_vbr(&vi, 2, kRate, 0.4f);
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block vb;
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 42);
+    ogg_packet h, hc, hcode, op;
+    ogg_page og;
+    vorbis_analysis_headerout(&vd, &vc, &h, &hc, &hcode);
+    ogg_stream_packetin(&os, &h);
+    ogg_stream_packetin(&os, &hc);
+    ogg_stream_packetin(&os, &hcode);
+    auto page = [&out](const ogg_page& g) {
+        out.insert(out.end(), g.header, g.header + g.header_len);
+        out.insert(out.end(), g.body, g.body + g.body_len);
+    };
+    while (ogg_stream_flush(&os, &og)) page(og);
+    // A chord with a slow vibrato and some noise, so the encoder has real work.
+    unsigned nSeed = 1;
+    for (long nDone = 0; nDone <= kFrames;) {
+        long n = kFrames - nDone < 4096 ? kFrames - nDone : 4096;
+        if (n > 0) {
+            float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+            for (long i = 0; i < n; ++i) {
+                double t = static_cast<double>(nDone + i) / kRate;
+                double v = 0.3 * std::sin(6.2831853 * 220.0 * t + 2.0 * std::sin(6.2831853 * 0.5 * t)) +
+                           0.2 * std::sin(6.2831853 * 330.0 * t) + 0.1 * std::sin(6.2831853 * 554.4 * t);
+                nSeed = nSeed * 1103515245u + 12345u;
+                double noise = ((nSeed >> 16) & 0x7FFF) / 32767.0 - 0.5;
+                buf[0][i] = static_cast<float>(v + 0.05 * noise);
+                buf[1][i] = static_cast<float>(0.8 * v - 0.05 * noise);
+            }
+        }
+        vorbis_analysis_wrote(&vd, static_cast<int>(n));
+        nDone += n > 0 ? n : 1;
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            while (vorbis_bitrate_flushpacket(&vd, &op)) {
+                ogg_stream_packetin(&os, &op);
+                while (ogg_stream_pageout(&os, &og)) page(og);
+            }
+        }
+    }
+    while (ogg_stream_flush(&os, &og)) page(og);
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return out;
+}
+
+const std::vector<unsigned char>& Music() {
+    static const std::vector<unsigned char> ogg = EncodeMusic();
+    return ogg;
+}
+
+// The baseline: the plainest memory source libvorbisfile can be given.
+struct Mem {
+    const unsigned char* p;
+    size_t n, pos;
+};
+size_t MemRead(void* d, size_t s, size_t c, void* m) {
+    Mem* r = static_cast<Mem*>(m);
+    size_t k = s ? (r->n - r->pos) / s : 0;
+    if (c < k) k = c;
+    memcpy(d, r->p + r->pos, k * s);
+    r->pos += k * s;
+    return k;
+}
+int MemSeek(void* m, ogg_int64_t o, int w) {
+    Mem* r = static_cast<Mem*>(m);
+    ogg_int64_t t = w == SEEK_SET ? o : w == SEEK_CUR ? static_cast<ogg_int64_t>(r->pos) + o : static_cast<ogg_int64_t>(r->n) + o;
+    if (t < 0 || t > static_cast<ogg_int64_t>(r->n)) return -1;
+    r->pos = static_cast<size_t>(t);
+    return 0;
+}
+long MemTell(void* m) { return static_cast<long>(static_cast<Mem*>(m)->pos); }
+
+size_t DecodeDirect(unsigned char* pOut) {
+    const std::vector<unsigned char>& ogg = Music();
+    Mem m = {ogg.data(), ogg.size(), 0};
+    OggVorbis_File vf;
+    ov_callbacks cb = {MemRead, MemSeek, nullptr, MemTell};
+    if (ov_open_callbacks(&m, &vf, nullptr, 0, cb) != 0) return 0;
+    size_t nTotal = 0;
+    for (;;) {
+        unsigned nDone = 0;
+        int bEnd = 0;
+        while (nDone < kPiece) {
+            int nStream;
+            long n = ov_read(&vf, reinterpret_cast<char*>(pOut) + nDone, static_cast<int>(kPiece - nDone), 0, 2, 1, &nStream);
+            if (n <= 0) {
+                bEnd = 1;
+                break;
+            }
+            nDone += static_cast<unsigned>(n);
+        }
+        nTotal += nDone;
+        if (bEnd) break;
+    }
+    ov_clear(&vf);
+    return nTotal;
+}
+
+size_t DecodeEngine(unsigned char* pOut) {
+    const std::vector<unsigned char>& ogg = Music();
+    void* h = nullptr;
+    size_t nTotal = 0;
+    if (CWaveform::StaticConvertOpen(ogg.data(), CWaveform::FORMAT_OGG, nullptr, static_cast<unsigned>(ogg.size()), &h)) {
+        for (;;) {
+            unsigned n = CWaveform::StaticConvertRead(pOut, CWaveform::FORMAT_OGG, nullptr, kPiece, CWaveform::FORMAT_OGG, h, 0);
+            nTotal += n;
+            if (n < kPiece) break;
+        }
+    }
+    CWaveform::StaticConvertClose(CWaveform::FORMAT_OGG, &h);
+    return nTotal;
+}
+
+void Report(benchmark::State& state, size_t nBytes) {
+    if (nBytes != static_cast<size_t>(kFrames) * 4) state.SkipWithError("decoded length is wrong");
+    state.counters["x_realtime"] = benchmark::Counter(kSeconds * static_cast<double>(state.iterations()),
+                                                      benchmark::Counter::kIsRate);
+}
+
+void BM_VorbisfileDirect(benchmark::State& state) {
+    std::vector<unsigned char> buf(kPiece);
+    size_t n = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(n = DecodeDirect(buf.data()));
+    Report(state, n);
+}
+
+void BM_WaveformStream(benchmark::State& state) {
+    std::vector<unsigned char> buf(kPiece);
+    size_t n = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(n = DecodeEngine(buf.data()));
+    Report(state, n);
+}
+
+// The effect path of the sound device: size the buffer, decode it whole.
+void BM_WaveformWhole(benchmark::State& state) {
+    const std::vector<unsigned char>& ogg = Music();
+    CWaveform w;
+    if (w.InitFromMemory(ogg.data(), static_cast<unsigned>(ogg.size())) != CWaveform::FORMAT_OGG) {
+        state.SkipWithError("sound does not load");
+        return;
+    }
+    size_t n = 0;
+    std::vector<unsigned char> buf;
+    for (auto _ : state) {
+        unsigned nSize = CWaveform::StaticGetPCMSize(w.GetData(), CWaveform::FORMAT_OGG, w.GetWaveFormat(), w.GetDataSize());
+        buf.resize(nSize);
+        void* h = nullptr;
+        CWaveform::StaticConvertOpen(w.GetData(), CWaveform::FORMAT_OGG, nullptr, w.GetDataSize(), &h);
+        n = CWaveform::StaticConvertRead(buf.data(), CWaveform::FORMAT_OGG, nullptr, nSize, CWaveform::FORMAT_OGG, h, 0);
+        CWaveform::StaticConvertClose(CWaveform::FORMAT_OGG, &h);
+        benchmark::DoNotOptimize(buf.data());
+    }
+    Report(state, n);
+}
+
+// Both decoders alternately in every iteration; "ratio" is the engine's speed
+// divided by the direct call's (1 = as fast, goal: at least 0.8).
+void BM_Ratio(benchmark::State& state) {
+    std::vector<unsigned char> buf(kPiece);
+    double fDirect = 0, fEngine = 0;
+    size_t n = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(DecodeDirect(buf.data()));
+        auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(n = DecodeEngine(buf.data()));
+        auto t2 = std::chrono::steady_clock::now();
+        fDirect += std::chrono::duration<double>(t1 - t0).count();
+        fEngine += std::chrono::duration<double>(t2 - t1).count();
+    }
+    if (n != static_cast<size_t>(kFrames) * 4) state.SkipWithError("decoded length is wrong");
+    state.counters["ratio"] = fEngine > 0 ? fDirect / fEngine : 0;
+    state.counters["engine_x_realtime"] = fEngine > 0 ? kSeconds * static_cast<double>(state.iterations()) / fEngine : 0;
+    state.counters["direct_x_realtime"] = fDirect > 0 ? kSeconds * static_cast<double>(state.iterations()) / fDirect : 0;
+}
+
+}  // namespace
+
+BENCHMARK(BM_VorbisfileDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveformStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveformWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond);
