@@ -129,13 +129,45 @@ void ConvertBlock(unsigned char* pDst, size_t nDstPitch, const unsigned char* pS
     for (unsigned y = 0; y < nHeight; ++y) {
         const unsigned char* s = pSrc + y * nSrcPitch;
         unsigned char* d = pDst + y * nDstPitch;
-        for (unsigned x = 0; x < nWidth; ++x) {
-            Encode<D>(d, Decode<S>(s, pal));
-            s += kS;
-            d += kD;
-        }
+        for (unsigned x = 0; x < nWidth; ++x, s += kS, d += kD) Encode<D>(d, Decode<S>(s, pal));
     }
 }
+
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// 32-bit pictures into a 16-bit back buffer is the upload that every level
+// load pays for, so it runs four pixels at a time. n * 0x8081 >> 23 equals
+// n / 255 for every n below 65536, so the results are those of Encode.
+typedef uint32_t V4 __attribute__((vector_size(16)));
+
+// n * 0x8081 >> 23 in shifts and adds (the baseline instruction set has no
+// 32-bit lane multiply).
+inline V4 Div255(V4 n) { return (n + (n << 7) + (n << 15)) >> 23; }
+
+template <int D>
+void Convert32To16(unsigned char* pDst, size_t nDstPitch, const unsigned char* pSrc, const CBitmap::Palette* pal,
+                   size_t nSrcPitch, unsigned nWidth, unsigned nHeight) {
+    for (unsigned y = 0; y < nHeight; ++y) {
+        const unsigned char* s = pSrc + y * nSrcPitch;
+        unsigned char* d = pDst + y * nDstPitch;
+        unsigned x = 0;
+        for (; x + 4 <= nWidth; x += 4, s += 16, d += 8) {
+            V4 v;
+            memcpy(&v, s, 16);
+            V4 b = v & 0xFF, g = (v >> 8) & 0xFF, r = (v >> 16) & 0xFF, a = v >> 24;
+            V4 o;
+            if (D == CBitmap::FORMAT_R5G6B5)
+                o = (Div255((r << 5) - r) << 11) | (Div255((g << 6) - g) << 5) | Div255((b << 5) - b);
+            else
+                o = (((a + 1) >> 8) << 15) | (Div255((r << 5) - r) << 10) | (Div255((g << 5) - g) << 5) |
+                    Div255((b << 5) - b);
+            const uint16_t out[4] = {uint16_t(o[0]), uint16_t(o[1]), uint16_t(o[2]), uint16_t(o[3])};
+            memcpy(d, out, 8);
+        }
+        if (x < nWidth) ConvertBlock<CBitmap::FORMAT_A8R8G8B8, D>(d, 0, s, pal, 0, nWidth - x, 1);
+    }
+}
+#define MEDIA_HAVE_VECTOR_CONVERT 1
+#endif
 
 // An unknown source still yields all-zero channels (that is, it writes zeros);
 // an unknown destination writes nothing and needs no table entry.
@@ -151,6 +183,11 @@ constexpr PFN_CONVERT Pick(int d) {
 }
 
 PFN_CONVERT FindConverter(int s, int d) {
+#ifdef MEDIA_HAVE_VECTOR_CONVERT
+    if (s == CBitmap::FORMAT_A8R8G8B8 && d == CBitmap::FORMAT_R5G6B5) return &Convert32To16<CBitmap::FORMAT_R5G6B5>;
+    if (s == CBitmap::FORMAT_A8R8G8B8 && d == CBitmap::FORMAT_A1R5G5B5)
+        return &Convert32To16<CBitmap::FORMAT_A1R5G5B5>;
+#endif
     switch (s) {
         case CBitmap::FORMAT_A8: return Pick<CBitmap::FORMAT_A8>(d);
         case CBitmap::FORMAT_P8: return Pick<CBitmap::FORMAT_P8>(d);

@@ -1,8 +1,7 @@
 #include "engine/media/TgaLoader.h"
 
+#include <cstdlib>
 #include <cstring>
-
-#include "engine/core/TArray.h"
 
 namespace {
 
@@ -68,7 +67,7 @@ public:
             unsigned n = nWidth - x < m_nRun ? nWidth - x : m_nRun;
             unsigned char* d = pRow + static_cast<size_t>(x) * m_nBpp;
             if (m_bRepeat) {
-                for (unsigned i = 0; i < n; ++i, d += m_nBpp) memcpy(d, m_pValue, m_nBpp);
+                Repeat(d, n);
             } else {
                 const unsigned char* s;
                 if (!m_r->Take(static_cast<size_t>(n) * m_nBpp, &s)) return false;
@@ -81,6 +80,28 @@ public:
     }
 
 private:
+    // Stores the run's pixel n times; whole-word stores for the common depths.
+    void Repeat(unsigned char* d, unsigned n) const {
+        switch (m_nBpp) {
+            case 1:
+                memset(d, m_pValue[0], n);
+                break;
+            case 2:
+            case 4: {
+                // Sixteen bytes of the pattern per store, then the tail.
+                unsigned char block[16];
+                for (unsigned k = 0; k < 16; k += m_nBpp) memcpy(block + k, m_pValue, m_nBpp);
+                size_t nBytes = static_cast<size_t>(n) * m_nBpp, k = 0;
+                for (; k + 16 <= nBytes; k += 16) memcpy(d + k, block, 16);
+                memcpy(d + k, block, nBytes - k);
+                break;
+            }
+            default:
+                for (unsigned i = 0; i < n; ++i, d += m_nBpp) memcpy(d, m_pValue, m_nBpp);
+                break;
+        }
+    }
+
     Reader* m_r;
     unsigned m_nBpp;
     uint64_t m_nLeft;  // pixels of the picture not yet claimed by a packet
@@ -168,13 +189,12 @@ CBitmap::FORMAT CTgaLoader::StaticLoad(CBitmap* pBitmap, const void* pData, size
     const bool bDirect = eWanted == eFile;
     const unsigned nDstPitch = pBitmap->GetPitch();
     unsigned char* pRowBuf = nullptr;
-    CTArray<unsigned char> aRow;
     if (bRle && !bDirect) {
-        if (aRow.Append(static_cast<int>(nRow)) < 0) {
+        pRowBuf = static_cast<unsigned char*>(malloc(nRow));
+        if (!pRowBuf) {
             pBitmap->Exit();
             return CBitmap::FORMAT_UNKNOWN;
         }
-        pRowBuf = aRow.GetData();
     }
     RleRows rle(&r, nBpp, nPixels);
     for (unsigned i = 0; i < h.nHeight; ++i) {
@@ -184,6 +204,7 @@ CBitmap::FORMAT CTgaLoader::StaticLoad(CBitmap* pBitmap, const void* pData, size
         if (bRle) {
             unsigned char* pTarget = bDirect ? pDst : pRowBuf;
             if (!rle.Next(pTarget, h.nWidth)) {
+                free(pRowBuf);
                 pBitmap->Exit();
                 return CBitmap::FORMAT_UNKNOWN;
             }
@@ -195,5 +216,6 @@ CBitmap::FORMAT CTgaLoader::StaticLoad(CBitmap* pBitmap, const void* pData, size
         if (!bDirect)
             CBitmap::StaticConvert(pDst, 0, eWanted, pSrc, pBitmap->GetPalette(), 0, eFile, h.nWidth, 1);
     }
+    free(pRowBuf);
     return eWanted;
 }

@@ -122,3 +122,26 @@ TEST(Bitmap, InitAndCopy) {
     EXPECT_EQ(nullptr, b.GetPixels());
     EXPECT_EQ(42, b.GetPalette()->aEntries[7].nGreen);
 }
+
+TEST(Bitmap, RowConversionMatchesPixelByPixel) {
+    // Wide rows take the fast paths; each pixel must come out as it does alone.
+    B::Palette pal;
+    for (int i = 0; i < 256; ++i) pal.aEntries[i] = {uint8_t(i * 7), uint8_t(i * 13), uint8_t(255 - i), uint8_t(i * 3)};
+    const unsigned kW = 37, kH = 2;
+    std::vector<uint8_t> src(kW * kH * 4);
+    uint32_t seed = 12345;
+    for (auto& b : src) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    src[0] = src[1] = src[2] = src[3] = 0xFF;  // an opaque white pixel
+    for (int fs = 1; fs <= 7; ++fs)
+        for (int fd = 1; fd <= 7; ++fd) {
+            if (fd == B::FORMAT_P8) continue;
+            const unsigned bs = B::StaticGetBitsPerPixel(B::FORMAT(fs)) / 8, bd = B::StaticGetBitsPerPixel(B::FORMAT(fd)) / 8;
+            std::vector<uint8_t> block(kW * kH * bd), single(kW * kH * bd);
+            ASSERT_EQ(1, B::StaticConvert(block.data(), 0, B::FORMAT(fd), src.data(), &pal, kW * 4, B::FORMAT(fs), kW, kH));
+            for (unsigned y = 0; y < kH; ++y)
+                for (unsigned x = 0; x < kW; ++x)
+                    B::StaticConvert(&single[(y * kW + x) * bd], 0, B::FORMAT(fd), &src[y * kW * 4 + x * bs], &pal, 0,
+                                     B::FORMAT(fs), 1, 1);
+            EXPECT_EQ(single, block) << "src " << fs << " dst " << fd;
+        }
+}

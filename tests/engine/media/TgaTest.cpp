@@ -82,7 +82,8 @@ TEST(Tga, RunLengthPacketsCrossRowEnds) {
 TEST(Tga, ConvertsOnLoadLikeStaticConvert) {
     // 3 x 2 of 32-bit pixels, raw and run-length, loaded as every format.
     std::vector<uint8_t> px;
-    for (int i = 0; i < 6; ++i) px.insert(px.end(), {uint8_t(40 * i), uint8_t(255 - 30 * i), uint8_t(17 * i), uint8_t(i * 51)});
+    for (int i = 0; i < 6; ++i)
+        for (int v : {40 * i, 255 - 30 * i, 17 * i, 51 * i}) px.push_back(uint8_t(v));
     TgaBytes raw(2, 3, 2, 32);
     raw.v.insert(raw.v.end(), px.begin(), px.end());
     TgaBytes rle(10, 3, 2, 32);
