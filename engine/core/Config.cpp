@@ -273,7 +273,7 @@ void CConfig::RunLines(char* pText, size_t nSize, CTextOutDevice* pOut) {
             }
             while (*p && *p != ' ' && *p != '\t' && *p != '\n') ++p;
         }
-        Execute(line, pOut, nullptr);
+        CConfig::Execute(line, pOut, nullptr);
     }
 }
 

@@ -65,14 +65,17 @@ TEST(ProcessorInfo, DetectFillsOneRecordPerUsableProcessor) {
     EXPECT_EQ(info.GetProcessor(info.GetProcessorCount()), nullptr);
     const CProcessorInfo::Processor* p = info.GetProcessor(0);
     ASSERT_NE(p, nullptr);
-    EXPECT_GT(p->nClockMHz, 0);
     EXPECT_NE(p->szName[0], ' ');
 #if defined(__x86_64__)
+    // Measured on the time-stamp counter, which every x86-64 processor has.
+    EXPECT_GT(p->nClockMHz, 0);
     EXPECT_EQ(strlen(p->szVendor), 12u);
     // Every x86-64 processor has an FPU and a time-stamp counter.
     EXPECT_TRUE(p->dwFeatures & 1u);
     EXPECT_TRUE(p->dwFeatures & (1u << 4));
-    if (strcmp(p->szVendor, "GenuineIntel") == 0) EXPECT_EQ(p->dwExtFeatures, 0u);
+    if (strcmp(p->szVendor, "GenuineIntel") == 0) {
+        EXPECT_EQ(p->dwExtFeatures, 0u);
+    }
 #endif
 
     CaptureOut out;
