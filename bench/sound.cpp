@@ -103,7 +103,9 @@ size_t MemRead(void* d, size_t s, size_t c, void* m) {
 }
 int MemSeek(void* m, ogg_int64_t o, int w) {
     Mem* r = static_cast<Mem*>(m);
-    ogg_int64_t t = w == SEEK_SET ? o : w == SEEK_CUR ? static_cast<ogg_int64_t>(r->pos) + o : static_cast<ogg_int64_t>(r->n) + o;
+    ogg_int64_t t = w == SEEK_SET   ? o
+                    : w == SEEK_CUR ? static_cast<ogg_int64_t>(r->pos) + o
+                                    : static_cast<ogg_int64_t>(r->n) + o;
     if (t < 0 || t > static_cast<ogg_int64_t>(r->n)) return -1;
     r->pos = static_cast<size_t>(t);
     return 0;
@@ -122,7 +124,8 @@ size_t DecodeDirect(unsigned char* pOut) {
         int bEnd = 0;
         while (nDone < kPiece) {
             int nStream;
-            long n = ov_read(&vf, reinterpret_cast<char*>(pOut) + nDone, static_cast<int>(kPiece - nDone), 0, 2, 1, &nStream);
+            long n = ov_read(&vf, reinterpret_cast<char*>(pOut) + nDone, static_cast<int>(kPiece - nDone), 0, 2, 1,
+                             &nStream);
             if (n <= 0) {
                 bEnd = 1;
                 break;
@@ -140,9 +143,11 @@ size_t DecodeEngine(unsigned char* pOut) {
     const std::vector<unsigned char>& ogg = Music();
     void* h = nullptr;
     size_t nTotal = 0;
-    if (CWaveform::StaticConvertOpen(ogg.data(), CWaveform::FORMAT_OGG, nullptr, static_cast<unsigned>(ogg.size()), &h)) {
+    if (CWaveform::StaticConvertOpen(ogg.data(), CWaveform::FORMAT_OGG, nullptr, static_cast<unsigned>(ogg.size()),
+                                     &h)) {
         for (;;) {
-            unsigned n = CWaveform::StaticConvertRead(pOut, CWaveform::FORMAT_OGG, nullptr, kPiece, CWaveform::FORMAT_OGG, h, 0);
+            unsigned n =
+                CWaveform::StaticConvertRead(pOut, CWaveform::FORMAT_OGG, nullptr, kPiece, CWaveform::FORMAT_OGG, h, 0);
             nTotal += n;
             if (n < kPiece) break;
         }
@@ -153,8 +158,8 @@ size_t DecodeEngine(unsigned char* pOut) {
 
 void Report(benchmark::State& state, size_t nBytes) {
     if (nBytes != static_cast<size_t>(kFrames) * 4) state.SkipWithError("decoded length is wrong");
-    state.counters["x_realtime"] = benchmark::Counter(kSeconds * static_cast<double>(state.iterations()),
-                                                      benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(kSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_VorbisfileDirect(benchmark::State& state) {
@@ -182,11 +187,13 @@ void BM_WaveformWhole(benchmark::State& state) {
     size_t n = 0;
     std::vector<unsigned char> buf;
     for (auto _ : state) {
-        unsigned nSize = CWaveform::StaticGetPCMSize(w.GetData(), CWaveform::FORMAT_OGG, w.GetWaveFormat(), w.GetDataSize());
+        unsigned nSize =
+            CWaveform::StaticGetPCMSize(w.GetData(), CWaveform::FORMAT_OGG, w.GetWaveFormat(), w.GetDataSize());
         buf.resize(nSize);
         void* h = nullptr;
         CWaveform::StaticConvertOpen(w.GetData(), CWaveform::FORMAT_OGG, nullptr, w.GetDataSize(), &h);
-        n = CWaveform::StaticConvertRead(buf.data(), CWaveform::FORMAT_OGG, nullptr, nSize, CWaveform::FORMAT_OGG, h, 0);
+        n = CWaveform::StaticConvertRead(buf.data(), CWaveform::FORMAT_OGG, nullptr, nSize, CWaveform::FORMAT_OGG, h,
+                                         0);
         CWaveform::StaticConvertClose(CWaveform::FORMAT_OGG, &h);
         benchmark::DoNotOptimize(buf.data());
     }
@@ -210,8 +217,10 @@ void BM_Ratio(benchmark::State& state) {
     }
     if (n != static_cast<size_t>(kFrames) * 4) state.SkipWithError("decoded length is wrong");
     state.counters["ratio"] = fEngine > 0 ? fDirect / fEngine : 0;
-    state.counters["engine_x_realtime"] = fEngine > 0 ? kSeconds * static_cast<double>(state.iterations()) / fEngine : 0;
-    state.counters["direct_x_realtime"] = fDirect > 0 ? kSeconds * static_cast<double>(state.iterations()) / fDirect : 0;
+    state.counters["engine_x_realtime"] =
+        fEngine > 0 ? kSeconds * static_cast<double>(state.iterations()) / fEngine : 0;
+    state.counters["direct_x_realtime"] =
+        fDirect > 0 ? kSeconds * static_cast<double>(state.iterations()) / fDirect : 0;
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // Language tables from arbitrary text: load or fail; a failed load leaves no
 // texts, and a loaded table answers lookups of keys taken from the input.
+#include "engine/ui/Language.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-#include "engine/ui/Language.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;

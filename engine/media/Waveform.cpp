@@ -44,13 +44,18 @@ int SeekFunc(void* pSource, ogg_int64_t nOffset, int nOrigin) {
     MemoryReader* r = static_cast<MemoryReader*>(pSource);
     ogg_int64_t nTarget;
     switch (nOrigin) {
-        case SEEK_SET: nTarget = nOffset; break;
+        case SEEK_SET:
+            nTarget = nOffset;
+            break;
         case SEEK_CUR:
             if (nOffset > static_cast<ogg_int64_t>(r->nSize)) return -1;
             nTarget = static_cast<ogg_int64_t>(r->nPos) + nOffset;
             break;
-        case SEEK_END: nTarget = static_cast<ogg_int64_t>(r->nSize); break;
-        default: return -1;
+        case SEEK_END:
+            nTarget = static_cast<ogg_int64_t>(r->nSize);
+            break;
+        default:
+            return -1;
     }
     if (nTarget < 0 || nTarget > static_cast<ogg_int64_t>(r->nSize)) return -1;
     r->nPos = static_cast<size_t>(nTarget);
@@ -166,8 +171,8 @@ unsigned CWaveform::StaticGetPCMSize(const void* pData, FORMAT nFormat, const WA
     return static_cast<unsigned>(nBytes);
 }
 
-int CWaveform::StaticConvertOpen(const void* pData, FORMAT nFormat, const WAVEFORMATEX* pWaveFormat,
-                                 unsigned nSize, void** ppHandle) {
+int CWaveform::StaticConvertOpen(const void* pData, FORMAT nFormat, const WAVEFORMATEX* pWaveFormat, unsigned nSize,
+                                 void** ppHandle) {
     (void)pWaveFormat;
     if (nFormat != FORMAT_OGG || !ppHandle) return 0;
     DecoderState* p = new (std::nothrow) DecoderState;

@@ -17,7 +17,7 @@ class CFileSystem;
 
 // The PCM wave-format record the sound buffers are described with.
 struct WAVEFORMATEX {
-    uint16_t wFormatTag;       // 1 = PCM
+    uint16_t wFormatTag;  // 1 = PCM
     uint16_t nChannels;
     uint32_t nSamplesPerSec;   // Hz
     uint32_t nAvgBytesPerSec;  // nBlockAlign * nSamplesPerSec
@@ -37,15 +37,15 @@ public:
 
     // Read modes of StaticConvertRead. The engine uses CONVERT_READ.
     enum {
-        CONVERT_READ = 0,       // result: bytes decoded
-        CONVERT_LOOP = 1,       // at the end of the data: rewind, result 1
-        CONVERT_STOP_AT_END = 2 // at the end of the data: result 0
+        CONVERT_READ = 0,        // result: bytes decoded
+        CONVERT_LOOP = 1,        // at the end of the data: rewind, result 1
+        CONVERT_STOP_AT_END = 2  // at the end of the data: result 0
     };
 
     // Files larger than this are refused rather than read whole.
-    static const unsigned kMaxFileSize = 256u << 20;
+    static constexpr unsigned kMaxFileSize = 256u << 20;
     // StaticGetPCMSize reports 0 for sounds that would decode to more bytes.
-    static const unsigned kMaxPCMSize = 512u << 20;
+    static constexpr unsigned kMaxPCMSize = 512u << 20;
 
     CWaveform();
     ~CWaveform();
@@ -73,8 +73,8 @@ public:
     // Returns 1 when the decoder opened. On 0 with FORMAT_OGG the handle may
     // still be set and must be given to StaticConvertClose. pWaveFormat is
     // not used.
-    static int StaticConvertOpen(const void* pData, FORMAT nFormat, const WAVEFORMATEX* pWaveFormat,
-                                 unsigned nSize, void** ppHandle);
+    static int StaticConvertOpen(const void* pData, FORMAT nFormat, const WAVEFORMATEX* pWaveFormat, unsigned nSize,
+                                 void** ppHandle);
     // Zero-fills nBytes at pDest and decodes into it until it is full, the
     // data ends or the decoder fails. Returns the bytes decoded (see the
     // CONVERT_* modes for the end of the data). The destination format and

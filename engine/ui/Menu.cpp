@@ -1,8 +1,8 @@
 #include "engine/ui/Menu.h"
 
-#include <cstring>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "engine/core/StringUtil.h"
@@ -121,8 +121,7 @@ int CMenu::Load(CScript* pScript) {
     int nResult = 0;
     while (pScript->GetNextToken(szBuf, CScript::MAX_TOKEN, &file)) {
         if (EngineStrICmp(szBuf, "menu") != 0) continue;
-        if (!pScript->GetNextToken(szBuf, CScript::MAX_TOKEN, &file) || !pScript->GetNextBlock(&block, &file))
-            break;
+        if (!pScript->GetNextToken(szBuf, CScript::MAX_TOKEN, &file) || !pScript->GetNextBlock(&block, &file)) break;
         Item* pRoot = NewEntry(szBuf, 0, nullptr);
         if (pRoot && FillMenu(pScript, pRoot, &block, 0, szBuf)) {
             m_pRoot = pRoot;

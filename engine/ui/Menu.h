@@ -27,11 +27,11 @@ public:
         Item();
         ~Item();  // deletes the children
 
-        char* szName;                // heap copy
-        int nValue;                  // the item's number; 0 for a menu
-        Item* pParent;               // enclosing menu; null for the root
-        CTArray<Item*> apChildren;   // owned, in file order
-        int nSelected;               // selected child; -1 for an item
+        char* szName;               // heap copy
+        int nValue;                 // the item's number; 0 for a menu
+        Item* pParent;              // enclosing menu; null for the root
+        CTArray<Item*> apChildren;  // owned, in file order
+        int nSelected;              // selected child; -1 for an item
     };
 
     CMenu();

@@ -1,5 +1,3 @@
-#include "engine/media/Waveform.h"
-
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "engine/media/Sound.h"
+#include "engine/media/Waveform.h"
 #include "tests/engine/sound/OggTone.h"
 #include "tests/engine/ui/ArchiveDir.h"
 
@@ -118,8 +117,7 @@ TEST(Waveform, ReadPastTheEndLeavesSilence) {
     void* h = nullptr;
     ASSERT_EQ(1, W::StaticConvertOpen(w.GetData(), W::FORMAT_OGG, nullptr, w.GetDataSize(), &h));
     std::vector<unsigned char> head(nSize - 600);
-    ASSERT_EQ(nSize - 600, W::StaticConvertRead(head.data(), W::FORMAT_OGG, nullptr, nSize - 600,
-                                                W::FORMAT_OGG, h, 0));
+    ASSERT_EQ(nSize - 600, W::StaticConvertRead(head.data(), W::FORMAT_OGG, nullptr, nSize - 600, W::FORMAT_OGG, h, 0));
     std::vector<unsigned char> tail(1000, 0xAB);
     EXPECT_EQ(600u, W::StaticConvertRead(tail.data(), W::FORMAT_OGG, nullptr, 1000, W::FORMAT_OGG, h, 0));
     for (int i = 600; i < 1000; ++i) ASSERT_EQ(0, tail[i]) << i;
@@ -127,8 +125,8 @@ TEST(Waveform, ReadPastTheEndLeavesSilence) {
     // Rewinding starts the sound over with the same samples.
     ASSERT_EQ(1, W::StaticConvertReset(W::FORMAT_OGG, h));
     std::vector<unsigned char> again(nSize - 600);
-    ASSERT_EQ(nSize - 600, W::StaticConvertRead(again.data(), W::FORMAT_OGG, nullptr, nSize - 600,
-                                                W::FORMAT_OGG, h, 0));
+    ASSERT_EQ(nSize - 600,
+              W::StaticConvertRead(again.data(), W::FORMAT_OGG, nullptr, nSize - 600, W::FORMAT_OGG, h, 0));
     EXPECT_EQ(head, again);
     W::StaticConvertClose(W::FORMAT_OGG, &h);
 }
@@ -190,8 +188,8 @@ TEST(Waveform, RefusesDataThatIsNotVorbis) {
         EXPECT_EQ(W::FORMAT_NONE, w.InitFromMemory(p->data(), static_cast<unsigned>(p->size())));
         EXPECT_EQ(nullptr, w.GetData());
         EXPECT_EQ(0u, w.GetDataSize());
-        EXPECT_EQ(0u, W::StaticGetPCMSize(p->data(), W::FORMAT_OGG, w.GetWaveFormat(),
-                                          static_cast<unsigned>(p->size())));
+        EXPECT_EQ(0u,
+                  W::StaticGetPCMSize(p->data(), W::FORMAT_OGG, w.GetWaveFormat(), static_cast<unsigned>(p->size())));
         void* h = nullptr;
         EXPECT_EQ(0, W::StaticConvertOpen(p->data(), W::FORMAT_OGG, nullptr, static_cast<unsigned>(p->size()), &h));
         unsigned char buf[64];
@@ -247,8 +245,10 @@ TEST(Sound, LoadsOggFilesFromTheArchives) {
     struct {
         const char* szName;
         bool bLoads;
-    } cases[] = {{"Data/Sounds/UI/UI_Music.OGG", true}, {"Data/Sounds/UI/tone.wav", false},
-                 {"Data/Sounds/UI/tone", false},         {"Data/Sounds/UI/bad.ogg", false},
+    } cases[] = {{"Data/Sounds/UI/UI_Music.OGG", true},
+                 {"Data/Sounds/UI/tone.wav", false},
+                 {"Data/Sounds/UI/tone", false},
+                 {"Data/Sounds/UI/bad.ogg", false},
                  {"Data/Sounds/UI/missing.ogg", false}};
     for (const auto& c : cases) {
         CSound* s = static_cast<CSound*>(

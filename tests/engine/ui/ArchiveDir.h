@@ -2,9 +2,10 @@
 // the archive writer, mounted by a file system.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/TArray.h"
 #include "engine/fs/FarcWriter.h"

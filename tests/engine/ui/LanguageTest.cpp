@@ -1,16 +1,16 @@
-#include "engine/ui/Language.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/ui/Language.h"
 #include "tests/engine/ui/ArchiveDir.h"
 
 namespace {
 
 // Owns a table loaded from text, outside the resource cache.
 struct Table {
-    explicit Table(const std::string& s) : p(static_cast<CLanguage*>(CObject::StaticConstructObject(CLanguage::StaticGetClass()))) {
+    explicit Table(const std::string& s)
+        : p(static_cast<CLanguage*>(CObject::StaticConstructObject(CLanguage::StaticGetClass()))) {
         nResult = p->InitFromMemory(s.data(), static_cast<unsigned>(s.size()));
     }
     ~Table() { p->Release(); }
@@ -64,8 +64,8 @@ TEST(Language, TextsKeepTheirLayoutInsideTheBraces) {
 
 TEST(Language, BadTablesFailAndLeaveNoTexts) {
     const char* bad[] = {
-        "a {one}\r\nb\r\n",          // key without a block
-        "a {one}\r\nb {two {x}\r\n", // unbalanced braces
+        "a {one}\r\nb\r\n",           // key without a block
+        "a {one}\r\nb {two {x}\r\n",  // unbalanced braces
         "a {one}\r\nb {\r\n",
     };
     for (const char* sz : bad) {
@@ -88,12 +88,15 @@ TEST(Language, LoadsThroughTheFileSystemAndIsShared) {
         CResource::StaticConstructResource(CLanguage::StaticGetClass(), &dir.fs, "Data/Scripts/main.lng", nullptr));
     ASSERT_NE(nullptr, p);
     EXPECT_STREQ("Points", p->FindTextA("game_score"));
-    CResource* q = CResource::StaticConstructResource(CLanguage::StaticGetClass(), &dir.fs, "data/scripts/MAIN.lng", nullptr);
+    CResource* q =
+        CResource::StaticConstructResource(CLanguage::StaticGetClass(), &dir.fs, "data/scripts/MAIN.lng", nullptr);
     EXPECT_EQ(p, q);
     q->Release();
     p->Release();
 
-    EXPECT_EQ(nullptr, CResource::StaticConstructResource(CLanguage::StaticGetClass(), &dir.fs, "Data/Scripts/bad.lng", nullptr));
-    EXPECT_EQ(nullptr, CResource::StaticConstructResource(CLanguage::StaticGetClass(), &dir.fs, "Data/Scripts/none.lng", nullptr));
+    EXPECT_EQ(nullptr, CResource::StaticConstructResource(CLanguage::StaticGetClass(), &dir.fs, "Data/Scripts/bad.lng",
+                                                          nullptr));
+    EXPECT_EQ(nullptr, CResource::StaticConstructResource(CLanguage::StaticGetClass(), &dir.fs, "Data/Scripts/none.lng",
+                                                          nullptr));
     EXPECT_EQ(CLanguage::StaticGetClass(), CClass::StaticFindClass("CLanguage"));
 }

@@ -1,15 +1,15 @@
-#include "engine/ui/Menu.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/ui/Menu.h"
 #include "tests/engine/ui/ArchiveDir.h"
 
 namespace {
 
 struct Menu {
-    explicit Menu(const std::string& s) : p(static_cast<CMenu*>(CObject::StaticConstructObject(CMenu::StaticGetClass()))) {
+    explicit Menu(const std::string& s)
+        : p(static_cast<CMenu*>(CObject::StaticConstructObject(CMenu::StaticGetClass()))) {
         nResult = p->InitFromMemory(s.data(), static_cast<unsigned>(s.size()));
     }
     ~Menu() { p->Release(); }
@@ -57,7 +57,8 @@ TEST(Menu, LoadsTheTreeOfTheFirstTopLevelMenu) {
         int nValue;
         int nChildren;
         int nSelected;
-    } want[] = {{"start", 0, 0, -1}, {"modes", 0, 3, 0}, {"empty", 0, 0, 0}, {"menu_main", 0, 1, 0}, {"quit", 42, 0, -1}};
+    } want[] = {
+        {"start", 0, 0, -1}, {"modes", 0, 3, 0}, {"empty", 0, 0, 0}, {"menu_main", 0, 1, 0}, {"quit", 42, 0, -1}};
     for (int i = 0; i < 5; ++i) {
         CMenu::Item* c = r->apChildren[i];
         EXPECT_STREQ(want[i].szName, c->szName);
@@ -148,7 +149,8 @@ TEST(Menu, SetCurrentSubMenuSearchesDescendantsWithChildren) {
         const char* szName;
         int nResult;
     } cases[] = {{"sports", 1}, {"Sports", 0}, {"empty", 0}, {"start", 0}, {"missing", 0}, {nullptr, 0}};
-    for (const auto& c : cases) EXPECT_EQ(c.nResult, m.p->SetCurrentSubMenu(c.szName)) << (c.szName ? c.szName : "null");
+    for (const auto& c : cases)
+        EXPECT_EQ(c.nResult, m.p->SetCurrentSubMenu(c.szName)) << (c.szName ? c.szName : "null");
 
     Menu root("menu alone { item a 1 }");
     ASSERT_EQ(1, root.nResult);
@@ -185,7 +187,9 @@ TEST(Menu, BadScriptsFailTheLoad) {
     for (const auto& c : cases) {
         Menu m(c.sz);
         EXPECT_EQ(c.nResult, m.nResult) << c.sz.substr(0, 40);
-        if (!c.nResult) EXPECT_EQ(nullptr, m.p->GetCurrentSubMenu());
+        if (!c.nResult) {
+            EXPECT_EQ(nullptr, m.p->GetCurrentSubMenu());
+        }
     }
 }
 
@@ -215,6 +219,7 @@ TEST(Menu, LoadsThroughTheFileSystem) {
     ASSERT_NE(nullptr, p);
     EXPECT_STREQ("main", p->GetCurrentSubMenu()->szName);
     p->Release();
-    EXPECT_EQ(nullptr, CResource::StaticConstructResource(CMenu::StaticGetClass(), &dir.fs, "Data/Scripts/x.mnu", nullptr));
+    EXPECT_EQ(nullptr,
+              CResource::StaticConstructResource(CMenu::StaticGetClass(), &dir.fs, "Data/Scripts/x.mnu", nullptr));
     EXPECT_EQ(CMenu::StaticGetClass(), CClass::StaticFindClass("CMenu"));
 }
