@@ -39,6 +39,8 @@ CRenderDeviceSDL::CRenderDeviceSDL()
       m_nHeight(0),
       m_nBitsPerPixel(0),
       m_rcViewport{0, 0, 0, 0},
+      m_bClearPending(0),
+      m_nClearColor(0),
       m_eFormat(CBitmap::FORMAT_UNKNOWN),
       m_nFrame(0),
       m_nVideoMemory(DEFAULT_VIDEO_MEMORY) {}
@@ -73,6 +75,7 @@ void CRenderDeviceSDL::TearDown(const char* szMessage) {
     m_pRenderer = nullptr;
     m_pBackBuffer = nullptr;
     m_nWidth = m_nHeight = m_nBitsPerPixel = 0;
+    m_bClearPending = 0;
     m_eFormat = CBitmap::FORMAT_UNKNOWN;
     m_rcViewport = RECT{0, 0, 0, 0};
 }
@@ -192,8 +195,15 @@ RECT CRenderDeviceSDL::GetViewport() const {
     return StaticLetterbox(w, h, static_cast<int>(m_nWidth), static_cast<int>(m_nHeight));
 }
 
+void CRenderDeviceSDL::FlushClear() {
+    if (!m_bClearPending) return;
+    m_bClearPending = 0;
+    if (m_pBackBuffer) SDL_FillRect(m_pBackBuffer, nullptr, m_nClearColor);
+}
+
 void CRenderDeviceSDL::Present() {
     if (!m_pRenderer || !m_pTexture || !m_pBackBuffer) return;
+    FlushClear();
     void* pixels = nullptr;
     int pitch = 0;
     // Lock plus a row copy beats SDL_UpdateTexture on the software renderer.
@@ -222,7 +232,9 @@ void CRenderDeviceSDL::BeginScene() { ++m_nFrame; }
 void CRenderDeviceSDL::EndScene() {}
 
 void CRenderDeviceSDL::Clear(unsigned long, unsigned long nColor, float, unsigned long) {
-    if (m_pBackBuffer) SDL_FillRect(m_pBackBuffer, nullptr, static_cast<Uint32>(nColor));
+    if (!m_pBackBuffer) return;
+    m_bClearPending = 1;
+    m_nClearColor = static_cast<uint32_t>(nColor);
 }
 
 void CRenderDeviceSDL::GetCaps(DEVICE_CAPS* pCaps) {
@@ -231,6 +243,7 @@ void CRenderDeviceSDL::GetCaps(DEVICE_CAPS* pCaps) {
 
 void CRenderDeviceSDL::DrawRect(int x, int y, unsigned int nWidth, unsigned int nHeight, unsigned long nColor) {
     if (!m_pBackBuffer) return;
+    FlushClear();
     // SDL clips the fill to the back buffer; the sizes only need to fit an int.
     SDL_Rect r{x, y, static_cast<int>(nWidth > INT_MAX ? INT_MAX : nWidth),
                static_cast<int>(nHeight > INT_MAX ? INT_MAX : nHeight)};
@@ -256,13 +269,17 @@ int CRenderDeviceSDL::StaticClipBlit(int* pX, int* pY, RECT* pSrc, int nWidth, i
     return s.right > s.left && s.bottom > s.top;
 }
 
-void CRenderDeviceSDL::ApplyColorKey(CSurfaceCache::Entry* e, int bKeyed, uint32_t nKey) {
+void CRenderDeviceSDL::ApplyColorKey(CSurfaceCache::Entry* e, int bKeyed, uint32_t nKey, const RECT* pSrc) {
     // The X byte of XRGB pixels is cleared at upload, so the key must not carry one.
     if (m_eFormat == CBitmap::FORMAT_A8R8G8B8) nKey &= 0x00FFFFFFu;
     if (bKeyed) {
+        if (!e->bPartial && pSrc && (pSrc->left > 0 || pSrc->right < e->pSurface->w)) {
+            e->bPartial = 1;
+            if (e->bKeyed) SDL_SetSurfaceRLE(e->pSurface, 0);
+        }
         if (e->bKeyed && e->nKey == nKey) return;
         SDL_SetColorKey(e->pSurface, SDL_TRUE, nKey);
-        SDL_SetSurfaceRLE(e->pSurface, 1);
+        SDL_SetSurfaceRLE(e->pSurface, e->bPartial ? 0 : 1);
     } else {
         if (!e->bKeyed) return;
         SDL_SetSurfaceRLE(e->pSurface, 0);
@@ -332,11 +349,19 @@ CSurfaceCache::Entry* CRenderDeviceSDL::CacheSurface(CSurface* pSurface) {
 void CRenderDeviceSDL::DrawSurface(int x, int y, CSurface* pSurface, unsigned int nFlags, RECT* pSrc) {
     CSurfaceCache::Entry* e = CacheSurface(pSurface);
     if (!e) return;
-    ApplyColorKey(e, (nFlags & DRAW_COLORKEY) ? 1 : 0, static_cast<uint32_t>(pSurface->GetColorKey()));
+    ApplyColorKey(e, (nFlags & DRAW_COLORKEY) ? 1 : 0, static_cast<uint32_t>(pSurface->GetColorKey()), pSrc);
     RECT src = pSrc ? *pSrc : RECT{0, 0, e->pSurface->w, e->pSurface->h};
     if (!StaticClipBlit(&x, &y, &src, static_cast<int>(m_nWidth), static_cast<int>(m_nHeight))) return;
     SDL_Rect s{src.left, src.top, src.right - src.left, src.bottom - src.top};
     SDL_Rect d{x, y, 0, 0};
+    if (m_bClearPending) {
+        // An opaque picture over the whole back buffer makes the fill moot.
+        bool covers = !(nFlags & DRAW_COLORKEY) && x == 0 && y == 0 && s.x >= 0 && s.y >= 0 &&
+                      s.w == static_cast<int>(m_nWidth) && s.h == static_cast<int>(m_nHeight) &&
+                      s.x + s.w <= e->pSurface->w && s.y + s.h <= e->pSurface->h;
+        if (covers) m_bClearPending = 0;
+        else FlushClear();
+    }
     SDL_BlitSurface(e->pSurface, &s, m_pBackBuffer, &d);
 }
 
@@ -345,7 +370,7 @@ void CRenderDeviceSDL::DrawSurface(RECT* pDst, CSurface* pSurface, unsigned int 
     CSurfaceCache::Entry* e = CacheSurface(pSurface);
     if (!e) return;
     int bKeyed = (nFlags & DRAW_COLORKEY) ? 1 : 0;
-    ApplyColorKey(e, bKeyed, static_cast<uint32_t>(pSurface->GetColorKey()));
+    ApplyColorKey(e, bKeyed, static_cast<uint32_t>(pSurface->GetColorKey()), pSrc);
     RECT src = pSrc ? *pSrc : RECT{0, 0, e->pSurface->w, e->pSurface->h};
     // The source is stretched over the visible part of the destination: the
     // destination is cut at every edge, the source never is.
@@ -357,14 +382,15 @@ void CRenderDeviceSDL::DrawSurface(RECT* pDst, CSurface* pSurface, unsigned int 
     if (dst.right <= dst.left || dst.bottom <= dst.top || src.right <= src.left || src.bottom <= src.top) return;
     SDL_Rect s{src.left, src.top, src.right - src.left, src.bottom - src.top};
     SDL_Rect d{dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top};
+    FlushClear();
     if (s.w == d.w && s.h == d.h) {
         SDL_BlitSurface(e->pSurface, &s, m_pBackBuffer, &d);
         return;
     }
     // The scaling blitter cannot read RLE data; keyed stretches go unencoded.
-    if (bKeyed) SDL_SetSurfaceRLE(e->pSurface, 0);
+    if (bKeyed && !e->bPartial) SDL_SetSurfaceRLE(e->pSurface, 0);
     SDL_BlitScaled(e->pSurface, &s, m_pBackBuffer, &d);
-    if (bKeyed) SDL_SetSurfaceRLE(e->pSurface, 1);
+    if (bKeyed && !e->bPartial) SDL_SetSurfaceRLE(e->pSurface, 1);
 }
 
 int CRenderDeviceSDL::Is3DDevice() { return m_b3D; }
@@ -373,7 +399,8 @@ void CRenderDeviceSDL::PreCacheSurface(CSurface* pSurface) { CacheSurface(pSurfa
 
 void CRenderDeviceSDL::FlushSurfaces() { m_Cache.Flush(); }
 
-uint32_t CRenderDeviceSDL::GetPixel(int x, int y) const {
+uint32_t CRenderDeviceSDL::GetPixel(int x, int y) {
+    FlushClear();
     if (!m_pBackBuffer || x < 0 || y < 0 || x >= m_pBackBuffer->w || y >= m_pBackBuffer->h) return 0;
     const unsigned char* p = static_cast<const unsigned char*>(m_pBackBuffer->pixels) + y * m_pBackBuffer->pitch;
     switch (m_pBackBuffer->format->BytesPerPixel) {
@@ -457,6 +484,7 @@ void CRenderDeviceSDL::OnCmdRenderinfo(CCommandExec::Tokenizer* pTok, CTextOutDe
 }
 
 int CRenderDeviceSDL::SaveScreenshot(const char* szFileName) {
+    FlushClear();
     return m_pBackBuffer ? CPngWriter::StaticWrite(szFileName, m_pBackBuffer) : 0;
 }
 

@@ -73,10 +73,13 @@ public:
     int SaveScreenshot(const char* szFileName);
 
     CBitmap::FORMAT GetBackBufferFormat() const { return m_eFormat; }
-    // The back buffer (null when torn down); for tests and the screenshot.
-    SDL_Surface* GetBackBuffer() { return m_pBackBuffer; }
+    // The back buffer (null when torn down), with every draw so far in it.
+    SDL_Surface* GetBackBuffer() {
+        FlushClear();
+        return m_pBackBuffer;
+    }
     // Back-buffer pixel at (x, y), 0 outside.
-    uint32_t GetPixel(int x, int y) const;
+    uint32_t GetPixel(int x, int y);
     const CSurfaceCache& GetCache() const { return m_Cache; }
     uint32_t GetFrameCounter() const { return m_nFrame; }
     // Budget minus what the cache holds.
@@ -100,9 +103,12 @@ protected:
     // The cache entry of a surface, uploading it when needed; null when it
     // cannot be cached this time.
     CSurfaceCache::Entry* CacheSurface(CSurface* pSurface);
-    // Sets the entry's colour key state to what a draw asks for.
-    void ApplyColorKey(CSurfaceCache::Entry* pEntry, int bKeyed, uint32_t nKey);
+    // Sets the entry's colour key state to what a draw asks for; pSrc is the
+    // caller's source rectangle (null: the whole surface).
+    void ApplyColorKey(CSurfaceCache::Entry* pEntry, int bKeyed, uint32_t nKey, const RECT* pSrc);
     void TearDown(const char* szMessage);
+    // Carries out a Clear that is still pending.
+    void FlushClear();
     int Fail(const char* szMessage);
 
     struct LightSlot {
@@ -122,6 +128,10 @@ protected:
     unsigned int m_nHeight;
     unsigned int m_nBitsPerPixel;
     RECT m_rcViewport;
+    // Clear is put off until the next draw: a frame that starts with an
+    // opaque full-screen background never pays for the fill.
+    int m_bClearPending;
+    uint32_t m_nClearColor;
     CBitmap::FORMAT m_eFormat;
     CSurfaceCache m_Cache;
     uint32_t m_nFrame;

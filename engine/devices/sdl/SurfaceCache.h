@@ -25,6 +25,10 @@ public:
         // only touched (and re-encoded) when a draw asks for another one.
         int bKeyed;
         uint32_t nKey;
+        // Set once a draw takes part of the rows (a glyph or frame of a
+        // sheet): clipped RLE blits walk every run left of the rectangle, so
+        // such surfaces stay unencoded.
+        int bPartial;
     };
 
     CSurfaceCache();

@@ -441,3 +441,33 @@ TEST(RenderDevice, TileMapPlacesTilesRowByRow) {
     sprite->Release();
     tiles->Release();
 }
+
+TEST(RenderDevice, ClearHoldsUnderEveryDrawThatDoesNotCoverIt) {
+    OffscreenDevice dev(16, 8);
+    ASSERT_TRUE(dev.Ok());
+    CSurface* full = MakeSurface("cl_full.tga", MakeTga24(16, 8, [](int x, int) -> uint32_t { return x == 3 ? 0x00FF00 : 0x000080; }));
+    ASSERT_NE(full, nullptr);
+    ReleaseGuard g(full);
+    full->SetColorKey(dev->ColorToBBColor(0x0000FF00));
+    struct {
+        int x;
+        unsigned flags;
+        uint32_t at3, at15;  // pixels (3, 0) and (15, 0) afterwards
+    } cases[] = {
+        {0, 0, 0x00FF00, 0x000080},  // opaque and covering: the picture everywhere
+        {0, 1, 0x112233, 0x000080},  // keyed: the clear colour shows through
+        {1, 0, 0x00FF00, 0x000080},  // shifted: the uncovered column keeps the clear colour
+    };
+    for (auto& c : cases) {
+        dev->Clear(0, 0x445566, 0, 0);
+        dev->Clear(0, 0x112233, 0, 0);  // the last Clear wins
+        dev->DrawSurface(c.x, 0, full, c.flags, nullptr);
+        EXPECT_EQ(dev->GetPixel(3 + c.x, 0), c.at3) << c.x << " " << c.flags;
+        EXPECT_EQ(dev->GetPixel(15, 0), c.x ? 0x000080u : c.at15);
+        EXPECT_EQ(dev->GetPixel(0, 0), c.x ? 0x112233u : 0x000080u);
+    }
+    dev->Clear(0, 0x010203, 0, 0);
+    dev->DrawRect(0, 0, 1, 1, 0x0A0B0C);
+    EXPECT_EQ(dev->GetPixel(0, 0), 0x0A0B0Cu);
+    EXPECT_EQ(dev->GetPixel(1, 0), 0x010203u);
+}
