@@ -72,8 +72,10 @@ float CContest::GetTrainingMultiplier() {
     return m_pGame && m_pGame->GetHighscores() ? m_pGame->GetHighscores()->GetTrainingMultiplier() : 1.0f;
 }
 
+CFileSystem* CContest::GetFileSystem() { return m_pGame ? m_pGame->GetFileSys() : nullptr; }
+
 CSprite* CContest::LoadSprite(const char* szName) {
-    CFileSystem* fs = m_pGame ? m_pGame->GetFileSys() : nullptr;
+    CFileSystem* fs = GetFileSystem();
     CSprite* s = static_cast<CSprite*>(CResource::StaticConstructResource(CSprite::StaticGetClass(), fs, szName, nullptr));
     CRenderDevice* r = GetRenderer();
     if (s && r) {
@@ -84,7 +86,7 @@ CSprite* CContest::LoadSprite(const char* szName) {
 }
 
 CSurface* CContest::LoadSurface(const char* szName) {
-    CFileSystem* fs = m_pGame ? m_pGame->GetFileSys() : nullptr;
+    CFileSystem* fs = GetFileSystem();
     CSurface* s =
         static_cast<CSurface*>(CResource::StaticConstructResource(CSurface::StaticGetClass(), fs, szName, nullptr));
     CRenderDevice* r = GetRenderer();
@@ -96,7 +98,7 @@ CSurface* CContest::LoadSurface(const char* szName) {
 }
 
 CSound* CContest::LoadSound(const char* szName) {
-    CFileSystem* fs = m_pGame ? m_pGame->GetFileSys() : nullptr;
+    CFileSystem* fs = GetFileSystem();
     CSound* s = static_cast<CSound*>(CResource::StaticConstructResource(CSound::StaticGetClass(), fs, szName, nullptr));
     CSoundDevice* d = GetSounds();
     if (s && d) d->PreCacheSound(CSoundDevice::CHANNEL_ANY, s);

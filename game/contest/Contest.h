@@ -27,6 +27,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/TArray.h"
 
+class CFileSystem;
 class CFont;
 class CInputDevice;
 class CKelvadon;
@@ -207,6 +208,9 @@ protected:
     virtual const char* GetPlayerName();
     virtual int GetTrainingPoints();
     virtual float GetTrainingMultiplier();
+    virtual CFileSystem* GetFileSystem();
+    // 0 normal, 1 message, 2 score font; null draws no text.
+    virtual CFont* GetFont(int nWhich);
 
     // Resource helpers: null when the resource cannot be created. Sprites and
     // surfaces get the green colour key and are pre-cached; sounds are
@@ -234,6 +238,5 @@ protected:
     void DrawRow(CFont* pFont, const char* szText, int nRow, unsigned int nFlags);
     void DrawTextAt(CFont* pFont, const char* szText, int l, int t, int r, int b, unsigned int nFlags,
                     int nOffsetX = 0);
-    CFont* GetFont(int nWhich);  // 0 normal, 1 message, 2 score
 
 };

@@ -94,7 +94,7 @@ int CSprint::Init(CKelvadon* pGame) {
     if (!(m_pBackground = LoadSurface("Data/Surfaces/Run/Track.tga"))) return 0;
     if (pGame) pGame->DrawLoadingScreen(0.2f, 1);
     if (!(m_pTrackTiles = LoadSprite("Data/Surfaces/Sprint/SP_Track_Tiles.spr"))) return 0;
-    CFileSystem* fs = pGame ? pGame->GetFileSys() : nullptr;
+    CFileSystem* fs = GetFileSystem();
     m_pTrackMap = static_cast<CTileMap*>(
         CResource::StaticConstructResource(CTileMap::StaticGetClass(), fs, "Data/Surfaces/Sprint/SP_Track.tlm", nullptr));
     if (!m_pTrackMap) return 0;

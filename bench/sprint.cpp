@@ -1,0 +1,129 @@
+// One sprint frame (the event's OnDraw with the shared display) drawn into
+// the back buffer, beside a full-frame memcpy measured in the same run, and
+// the cost of one OnTick of a running sprint. Uses the game's own archives
+// from the build's game directory.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/Class.h"
+#include "engine/core/Config.h"
+#include "engine/core/TextOutDevice.h"
+#include "engine/devices/RenderDevice.h"
+#include "engine/fs/FileSystem.h"
+#include "engine/media/Font.h"
+#include "game/events/track/Sprint.h"
+
+namespace {
+
+class CBenchSprint : public CSprint {
+public:
+    CFileSystem* pFS = nullptr;
+    CConfig* pConfig = nullptr;
+    CRenderDevice* pRender = nullptr;
+    CFont* apFonts[3] = {};
+
+    float GetVarFloat(const char* szName) override { return pConfig ? pConfig->GetVarFloat(szName) : 0.0f; }
+    CRenderDevice* GetRenderer() override { return pRender; }
+    CFileSystem* GetFileSystem() override { return pFS; }
+    CFont* GetFont(int n) override { return apFonts[n]; }
+    const char* FindText(const char* szKey) override { return szKey; }
+    const char* GetPlayerName() override { return "Benchmark Runner"; }
+};
+
+struct World {
+    CTextOutDeviceNull log;
+    CFileSystem fs;
+    CConfig* pConfig = nullptr;
+    CRenderDevice* pRender = nullptr;
+    CBenchSprint* pSprint = nullptr;
+    bool ok = false;
+
+    World() {
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd)) return;
+        if (!fs.Init(ZANDERLY_GAME_DIR, &log)) return;
+        pConfig = new CConfig;
+        pConfig->Import(&fs, "data/global.cfg", &log);
+        pConfig->Import(&fs, "data/Sprint.cfg", &log);
+        CClass* c = CClass::StaticFindClass("CRenderDeviceSDL");
+        if (!c) return;
+        pRender = static_cast<CRenderDevice*>(CObject::StaticConstructObject(c));
+        if (!pRender->Init(nullptr, 800, 600, 32, 0, 0, &log)) return;
+        pSprint = new CBenchSprint;
+        pSprint->pFS = &fs;
+        pSprint->pConfig = pConfig;
+        pSprint->pRender = pRender;
+        const char* fonts[3] = {"Data/Fonts/IngNorm.fnt", "Data/Fonts/IngMsg.fnt", "Data/Fonts/IngScore.fnt"};
+        for (int i = 0; i < 3; ++i)
+            pSprint->apFonts[i] = static_cast<CFont*>(
+                CResource::StaticConstructResource(CFont::StaticGetClass(), &fs, fonts[i], nullptr));
+        if (!pSprint->Init(nullptr)) return;
+        // A live run at level 9 with its display: clock armed, moving, running.
+        CApplication::Frame f = {0, 0.0f};
+        for (int i = 0; i < 3; ++i) pSprint->OnDraw(f);
+        pSprint->m_nState = CSprint::STATE_RUNNING;
+        pSprint->m_bRunning = pSprint->m_bMoving = 1;
+        pSprint->m_nLevel = 9;
+        pSprint->m_fSpeed = 9.0f;
+        pSprint->m_fDistance = 700.0f;
+        pSprint->m_fBlackoutPulse = 1000.0f;
+        ok = true;
+    }
+};
+
+World& GetWorld() {
+    static World w;
+    return w;
+}
+
+void BM_SprintFrame(benchmark::State& state) {
+    World& w = GetWorld();
+    if (!w.ok) {
+        state.SkipWithError("game directory or render device not available");
+        return;
+    }
+    CApplication::Frame f = {1000000, 0.02f};
+    for (auto _ : state) {
+        w.pRender->Clear(0, 0, 0.0f, 0);
+        w.pSprint->OnDraw(f);
+        f.nTime += 20000;
+    }
+}
+
+void BM_Baseline_FrameMemcpy(benchmark::State& state) {
+    std::vector<unsigned char> a(800 * 600 * 4, 1), b(800 * 600 * 4);
+    for (auto _ : state) {
+        memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_SprintTick(benchmark::State& state) {
+    World& w = GetWorld();
+    if (!w.ok) {
+        state.SkipWithError("game directory or render device not available");
+        return;
+    }
+    CCommandExec::Tokenizer tok("+rhythm");
+    int n = 0;
+    for (auto _ : state) {
+        if (++n % 7 == 0) w.pSprint->OnRhythm(tok, nullptr);
+        w.pSprint->OnTick(20000);
+        // Keep the run going: the finish would end the measured phase.
+        if (w.pSprint->m_fDistance > 1200.0f) w.pSprint->m_fDistance = 700.0f;
+        w.pSprint->m_nState = CSprint::STATE_RUNNING;
+        w.pSprint->m_bRunning = 1;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SprintFrame);
+BENCHMARK(BM_Baseline_FrameMemcpy);
+BENCHMARK(BM_SprintTick);
