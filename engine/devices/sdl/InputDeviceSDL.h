@@ -85,7 +85,7 @@ private:
     int m_bInit;
     int m_bFocus;
 
-    std::mutex m_Mutex;  // guards m_aPending and m_bFocus against the watch
+    std::mutex m_Mutex;  // guards m_aPending against the watch
     CTArray<SDL_Event> m_aPending;
     CTArray<SDL_Event> m_aWork;
 
