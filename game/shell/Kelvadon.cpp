@@ -264,19 +264,14 @@ int CKelvadon::Init() {
     if (!(m_pFontScore = LoadFont("Data/Fonts/IngScore.fnt", 0))) return 0;
     DrawLoadingScreen(0.0f, 0);
 
-    if (!(m_pMainMenu = LoadMenu("Data/Scripts/main.mnu"))) return 0;
-    m_pMainMenu->SetCurrentSubMenu("21");
-    if (m_pMainMenu->GetCurrentSubMenu()) m_pMainMenu->GetCurrentSubMenu()->nSelected = -1;
-    if (!(m_pPauseMenu = LoadMenu("Data/Scripts/esc.mnu"))) return 0;
+    if (!LoadMainMenus()) return 0;
 
     if (!LoadResources()) return 0;
 
     if (!CreateNameFields(m_pFontNormal, m_pRenderDevice->ColorToBBColor(kFieldColor), FindText("name_chars")))
         return 0;
 
-    if (!(m_pResultsMenu = LoadMenu(m_bKids ? "Data/Scripts/results-k.mnu" : "Data/Scripts/results.mnu"))) return 0;
-    if (!(m_pPrelimMenu = LoadMenu("Data/Scripts/prelim.mnu"))) return 0;
-    if (!(m_pAwardMenu = LoadMenu("Data/Scripts/award.mnu"))) return 0;
+    if (!LoadScreenMenus()) return 0;
 
     m_pMusic = static_cast<CSound*>(LoadResource(&CSound::ms_Class, "Data/Sounds/UI/UI_Music.ogg"));
     if (!m_pMusic) return 0;
@@ -295,6 +290,21 @@ int CKelvadon::Init() {
     }
 
     ReleaseRes(m_pPreLoading);
+    return 1;
+}
+
+int CKelvadon::LoadMainMenus() {
+    if (!(m_pMainMenu = LoadMenu("Data/Scripts/main.mnu"))) return 0;
+    m_pMainMenu->SetCurrentSubMenu("21");
+    if (m_pMainMenu->GetCurrentSubMenu()) m_pMainMenu->GetCurrentSubMenu()->nSelected = -1;
+    if (!(m_pPauseMenu = LoadMenu("Data/Scripts/esc.mnu"))) return 0;
+    return 1;
+}
+
+int CKelvadon::LoadScreenMenus() {
+    if (!(m_pResultsMenu = LoadMenu(m_bKids ? "Data/Scripts/results-k.mnu" : "Data/Scripts/results.mnu"))) return 0;
+    if (!(m_pPrelimMenu = LoadMenu("Data/Scripts/prelim.mnu"))) return 0;
+    if (!(m_pAwardMenu = LoadMenu("Data/Scripts/award.mnu"))) return 0;
     return 1;
 }
 

@@ -106,6 +106,10 @@ public:
     // fields (Init does this; tests may call it without devices).
     int CreateNameFields(CFont* pFont, unsigned long nBKColor, const char* szCharSet);
     void DestroyNameFields();
+    // The main and pause menus (main on its title screen), and the results,
+    // preliminary and award menus, from the file system (Init does this).
+    int LoadMainMenus();
+    int LoadScreenMenus();
 
     // The edition's highscore file name.
     const char* GetHighscoreFileName() const;
@@ -127,6 +131,8 @@ public:
     int GetStandingsShown() const { return m_bStandingsShown; }
     int GetFinalStandings() const { return m_bFinalStandings; }
     int GetHighscoreRank() const { return m_nHighscoreRank; }
+    // The warning about too few players is showing.
+    int IsWarningOn() const { return m_bWarning; }
     CTextOutDeviceFile* GetLog() const { return m_pLog; }
     CLanguage* GetLanguage() const { return m_pLanguage; }
     CFont* GetNormalFont() const { return m_pFontNormal; }

@@ -14,74 +14,8 @@
 #include "game/contest/Contest.h"
 #include "game/highscore/Highscores.h"
 #include "game/shell/Kelvadon.h"
+#include "tests/game/shell/FakeContest.h"
 
-namespace {
-
-// What the fake contests did, for the tests to look at.
-struct Journal {
-    int nInits = 0;
-    int nExits = 0;
-    int nDestroyed = 0;
-    int nActions = 0;
-    int bEndFromTick = 0;  // the next OnTick ends the contest itself
-    int bInTick = 0;
-    int bDestroyedInTick = 0;
-    int bFailInit = 0;
-};
-Journal g_j;
-
-}  // namespace
-
-// One fake contest class per sport, so that the shell can tell the sports
-// apart by class as it does with the real events. Points: 10 x (sport + 1)
-// + the player's slot, so every player and sport gets its own value.
-class CFakeContest : public CContest {
-    ENGINE_DECLARE_CLASS(CFakeContest)
-public:
-    int m_nSport = -1;
-    ~CFakeContest() override {
-        ++g_j.nDestroyed;
-        if (g_j.bInTick) g_j.bDestroyedInTick = 1;
-    }
-    int Init(CKelvadon* pGame) override {
-        m_pGame = pGame;
-        ++g_j.nInits;
-        m_nSport = CKelvadon::SportIndex(GetClass());
-        m_nScore = static_cast<unsigned>(10 * (m_nSport + 1) + pGame->GetCurrentPlayer());
-        return g_j.bFailInit ? 0 : 1;
-    }
-    void Exit() override {
-        ++g_j.nExits;
-        m_nResult = 1000 + m_nSport;
-        // CTArray<int>'s Append(count) and Append(element) need telling apart.
-        int (CTArray<int>::*pfnAppend)(const int&) = &CTArray<int>::Append;
-        (m_anParams.*pfnAppend)(m_nSport);
-    }
-    void OnTick(int64_t) override {
-        g_j.bInTick = 1;
-        if (g_j.bEndFromTick) {
-            g_j.bEndFromTick = 0;
-            m_pGame->SetState(m_pGame->GetMode() == CKelvadon::MODE_TRAINING ? 1 : 2);
-            m_nScore = 77;  // still its own object after asking to leave
-        }
-        g_j.bInTick = 0;
-    }
-    void OnAction(CCommandExec::Tokenizer&, CTextOutDevice*) override { ++g_j.nActions; }
-};
-ENGINE_IMPLEMENT_CLASS(CFakeContest, CContest)
-
-#define FAKE_SPORT(N)                                   \
-    class CFakeSport##N : public CFakeContest {         \
-        ENGINE_DECLARE_CLASS(CFakeSport##N)             \
-    };                                                  \
-    ENGINE_IMPLEMENT_CLASS(CFakeSport##N, CFakeContest)
-FAKE_SPORT(0)
-FAKE_SPORT(1)
-FAKE_SPORT(2)
-FAKE_SPORT(3)
-FAKE_SPORT(4)
-FAKE_SPORT(5)
-FAKE_SPORT(6)
 
 namespace {
 
@@ -89,10 +23,7 @@ class GameFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_j = Journal();
-        CClass* a[CKelvadon::SPORT_COUNT] = {&CFakeSport0::ms_Class, &CFakeSport1::ms_Class, &CFakeSport2::ms_Class,
-                                             &CFakeSport3::ms_Class, &CFakeSport4::ms_Class, &CFakeSport5::ms_Class,
-                                             &CFakeSport6::ms_Class};
-        CKelvadon::StaticSetSportClasses(a);
+        UseFakeSports();
         game = new CKelvadon(0, "GameFlowTest.cfg");
         ASSERT_EQ(game->CreateNameFields(nullptr, 0, nullptr), 1);
         const char* names[7] = {"A", "B", "C", "D", "E", "F", "G"};
