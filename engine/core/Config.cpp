@@ -304,7 +304,12 @@ bool AppendText(CTArray<char>& a, const char* sz) {
     size_t n = strlen(sz);
     if (n > static_cast<size_t>(0x7FFFFFFF - a.GetCount())) return false;
     int first = a.GetCount();
-    if (!a.Reserve(first + static_cast<int>(n))) return false;
+    int needed = first + static_cast<int>(n);
+    // Doubling keeps a large export linear; the array's own step may be small.
+    if (needed > a.GetCapacity()) {
+        int cap = a.GetCapacity() < 0x3FFFFFFF ? a.GetCapacity() * 2 : 0x7FFFFFFF;
+        if (!a.Reserve(cap > needed ? cap : needed)) return false;
+    }
     if (a.AppendCount(static_cast<int>(n)) < 0) return false;
     memcpy(a.GetData() + first, sz, n);
     return true;
