@@ -237,6 +237,70 @@ bool WriteContactSheet(const Output& out, const std::string& family, const std::
     return cairo_surface_write_to_png(sheet.Surface(), png.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
+namespace {
+void FontLine(cairo_t* cr, Loaded& font, const std::string& text, double cx, double y);
+void FontLeft(cairo_t* cr, Loaded& font, const std::string& text, double x, double y) {
+    double w = 0;
+    for (unsigned char ch : text)
+        for (auto& f : font.spr.surfaces[0].frames)
+            if ((unsigned)f.hy == ch) {
+                w += f.w;
+                break;
+            }
+    FontLine(cr, font, text, x + w / 2, y);
+}
+
+// The contest display over a scene, laid out as the game draws it.
+bool DrawHud(cairo_t* sc, const std::string& r, int lit, int rate, int medal, bool keys) {
+    Loaded dt, db, pb, hearts, medals, score, norm, msg, sk;
+    const std::string ui = "Data/Surfaces/UI/";
+    if (!Load(r, "Data/Surfaces/Sprint/SP_Display_T.spr", dt) || !Load(r, ui + "Display_B.spr", db) ||
+        !Load(r, ui + "Powerbar.spr", pb) || !Load(r, ui + "Hearts.spr", hearts) ||
+        !Load(r, ui + "UI_Medals.spr", medals) || !Load(r, "Data/Fonts/IngScore.fnt", score) ||
+        !Load(r, "Data/Fonts/IngNorm.fnt", norm) || !Load(r, "Data/Fonts/IngMsg.fnt", msg) ||
+        !Load(r, "Data/Surfaces/Sprint/SP_Keys.spr", sk))
+        return false;
+    auto inPlace = [&](Loaded& l, int i) {
+        const Frame& f = l.spr.surfaces[0].frames[i];
+        DrawFrame(sc, *l.pics[0], f, f.hx, f.hy);
+    };
+    const struct {
+        int y, h;
+        uint32_t c;
+    } bars[] = {{0, 20, 0}, {20, 27, 0x5D2200}, {47, 15, 0x963802}, {62, 3, 0x5D2200}, {535, 65, 0}};
+    for (auto& b : bars) {
+        cairo_rectangle(sc, 0, b.y, 800, b.h);
+        SetColor(sc, b.c);
+        cairo_fill(sc);
+    }
+    for (size_t i = 0; i < dt.spr.surfaces[0].frames.size(); ++i) inPlace(dt, (int)i);
+    FontLeft(sc, score, "00:12.34", 11, 26);
+    FontLeft(sc, score, "004250", 605, 26);
+    for (size_t i = 0; i < db.spr.surfaces[0].frames.size(); ++i) inPlace(db, (int)i);
+    FontLeft(sc, norm, "J\xFCrgen", 100, 554);
+    Image* head = nullptr;
+    if (ReadTga(r + "/" + ui + "Head.tga", head)) {
+        cairo_set_source_surface(sc, head->Surface(), 0, 518);
+        cairo_paint(sc);
+        delete head;
+    }
+    inPlace(hearts, lit & 1);
+    FontLeft(sc, norm, "142", 740, 554);
+    inPlace(medals, medal);
+    for (int i = 0; i < std::max(lit, rate); ++i) {
+        int x = 247 + 30 * i;
+        int g = x < 367 ? 0 : x < 487 ? 1 : 2;
+        const Frame& f = pb.spr.surfaces[0].frames[i < lit ? g : g + 3];
+        DrawFrame(sc, *pb.pics[0], f, x, 554);
+    }
+    if (keys) {
+        inPlace(sk, 5);
+        FontLine(sc, msg, "Sprint", 400, 90);
+    }
+    return true;
+}
+}  // namespace
+
 bool WriteSprintScene(const Output& out, const TrackLayout& lay, const std::string& png) {
     const std::string& r = out.Root();
     Image *track = nullptr, *grass = nullptr;
@@ -299,14 +363,103 @@ bool WriteSprintScene(const Output& out, const TrackLayout& lay, const std::stri
             }
         drawAt(*s.anim, s.frame);
         if (s.end) drawAt(endHappy, 6);
-        cairo_rectangle(sc, 0, 0, 800, 65);
-        cairo_rectangle(sc, 0, 535, 800, 65);
-        SetColor(sc, 0x5D2200);
-        cairo_fill(sc);
+        if (!DrawHud(sc, r, (int)s.speed, (int)s.speed + 2, (int)k, k == 0)) return false;
         cairo_save(cr);
         cairo_set_source_surface(cr, scr.Surface(), (k % 2) * 800, (k / 2) * 600);
         cairo_paint(cr);
         cairo_restore(cr);
+    }
+    return cairo_surface_write_to_png(sheet.Surface(), png.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+namespace {
+
+// Draws one line of text with a baked font, centred on cx (as the game's
+// DrawText does with its centring flag).
+void FontLine(cairo_t* cr, Loaded& font, const std::string& text, double cx, double y) {
+    auto find = [&](unsigned char c) -> const Frame* {
+        for (auto& f : font.spr.surfaces[0].frames)
+            if ((unsigned)f.hy == c) return &f;
+        return nullptr;
+    };
+    double w = 0;
+    for (unsigned char c : text)
+        if (const Frame* f = find(c)) w += f->w;
+    double x = cx - w / 2;
+    for (unsigned char c : text) {
+        const Frame* f = find(c);
+        if (!f) continue;
+        Frame g = *f;
+        g.hy = 0;
+        if (c != ' ') DrawFrame(cr, *font.pics[0], g, x, y);
+        x += f->w;
+    }
+}
+
+}  // namespace
+
+bool WriteShellScreens(const Output& out, const std::string& png) {
+    const std::string r = out.Root(), ui = "Data/Surfaces/UI/";
+    Loaded msg, norm;
+    if (!Load(r, "Data/Fonts/IngMsg.fnt", msg) || !Load(r, "Data/Fonts/IngNorm.fnt", norm)) return false;
+    struct Screen {
+        const char* bg;
+        const char* caption;
+        const char* buttons;  // mode or sport sprite, or null
+        std::vector<int> items;
+        const char* scroller;
+    };
+    std::vector<Screen> screens = {
+        {"MAIN_Bgrnd", "", nullptr, {0, 1, 2, 100}, "Welcome to Zanderly!"},
+        {"HIGH_Bgrnd", "Choose a mode", "GAME_Btn", {3}, "Training"},
+        {"SPORTS_Bgrnd", "Choose a sport", "SPORTS_Btn", {5, 3}, "Sprint"},
+        {"HELP_Bgrnd_P1_Maxo", "", nullptr, {13, 3}, ""},
+        {"AWARD_Bgrnd", "", nullptr, {18}, ""},
+        {"MAIN_Bgrnd-K", "", nullptr, {0, 1, 2, 100}, "Hello kids!"},
+    };
+    Image sheet(1600, 1800);
+    for (size_t k = 0; k < screens.size(); ++k) {
+        const Screen& s = screens[k];
+        Image scr(800, 600);
+        cairo_t* cr = scr.Cr();
+        SetColor(cr, 0xC40109);
+        cairo_paint(cr);
+        if (std::string(s.bg).find("HELP") == 0) {
+            cairo_rectangle(cr, 0, 389, 800, 149);
+            SetColor(cr, 0xE74605);
+            cairo_fill(cr);
+        }
+        Loaded bg;
+        if (!Load(r, ui + s.bg + ".spr", bg)) return false;
+        auto drawShell = [&](Loaded& l, int i) {
+            const Frame& f = l.spr.surfaces[0].frames[i];
+            if (f.w == 0) return;
+            DrawFrame(cr, *l.pics[0], f, f.x - f.hx, f.y - f.hy);
+        };
+        drawShell(bg, 0);
+        if (s.buttons) {
+            Loaded nm, mo;
+            if (!Load(r, ui + s.buttons + "_NM.spr", nm) || !Load(r, ui + s.buttons + "_MO.spr", mo)) return false;
+            for (size_t i = 0; i < nm.spr.surfaces[0].frames.size(); ++i) drawShell(i == 1 ? mo : nm, (int)i);
+        }
+        if (std::string(s.bg) == "AWARD_Bgrnd") {
+            cairo_rectangle(cr, 0, 0, 800, 65);
+            cairo_rectangle(cr, 0, 535, 800, 65);
+            SetColor(cr, 0);
+            cairo_fill(cr);
+            FontLine(cr, msg, "The champion", 400, 80);
+            FontLine(cr, norm, "J\xFCrgen Jumper  5230", 400, 470);
+        }
+        if (*s.caption) FontLine(cr, msg, s.caption, 400, 15);
+        if (*s.scroller) FontLine(cr, msg, s.scroller, 400, 430);
+        if (std::string(s.bg) == "HIGH_Bgrnd" && !s.buttons) {}
+        Loaded btnNm, btnMo;
+        if (!Load(r, ui + "ALL_Btn_NM.spr", btnNm) || !Load(r, ui + "ALL_Btn_MO.spr", btnMo)) return false;
+        for (size_t i = 0; i < s.items.size(); ++i) drawShell(i == 0 ? btnMo : btnNm, s.items[i]);
+        cairo_save(sheet.Cr());
+        cairo_set_source_surface(sheet.Cr(), scr.Surface(), (k % 2) * 800, (k / 2) * 600);
+        cairo_paint(sheet.Cr());
+        cairo_restore(sheet.Cr());
     }
     return cairo_surface_write_to_png(sheet.Surface(), png.c_str()) == CAIRO_STATUS_SUCCESS;
 }

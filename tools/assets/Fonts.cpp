@@ -44,7 +44,9 @@ void BakeFont(Output& out, const FontStyle& st) {
         std::string s = Utf8FromCp1252(std::string(1, (char)c));
         if (c == 0xA0) s = " ";
         double adv = TextWidth(pc, s);
-        int w = (int)std::lround(adv) + 2 * pad - 1 + st.extraSpacing;
+        // The outline may reach a pixel or two into the neighbour's cell; the
+        // glyphs then sit as close as the face's own spacing.
+        int w = (int)std::lround(adv + st.outline) + st.extraSpacing;
         if (c == 32 || c == 0xA0) w = (int)std::lround(adv) + st.extraSpacing;
         cells.push_back({c, std::max(2, w), s});
     }
@@ -72,7 +74,7 @@ void BakeFont(Output& out, const FontStyle& st) {
         cairo_save(cr);
         cairo_rectangle(cr, g.x, g.y, g.w, height);
         cairo_clip(cr);
-        cairo_move_to(cr, g.x + pad, g.y + baseline);
+        cairo_move_to(cr, g.x + st.outline * 0.9, g.y + baseline);
         cairo_text_path(cr, cells[i].utf8.c_str());
         if (st.outline > 0) {
             SetColor(cr, st.line);

@@ -23,6 +23,19 @@ std::string FormatNum(double v) {
 void Sheet::Add(Image&& img, int hx, int hy) {
     m_aImages.push_back(std::move(img));
     m_aHot.emplace_back(hx, hy);
+    m_aKind.push_back(0);
+}
+
+void Sheet::AddAt(Image&& img, int screenX, int screenY) {
+    m_aImages.push_back(std::move(img));
+    m_aHot.emplace_back(screenX, screenY);
+    m_aKind.push_back(1);
+}
+
+void Sheet::AddEmpty() {
+    m_aImages.emplace_back(1, 1);
+    m_aHot.emplace_back(0, 0);
+    m_aKind.push_back(2);
 }
 
 Image Sheet::Build(std::vector<Frame>& frames, uint32_t background) {
@@ -30,6 +43,10 @@ Image Sheet::Build(std::vector<Frame>& frames, uint32_t background) {
     int x = 0, y = 0, rowH = 0, width = 0;
     for (size_t i = 0; i < m_aImages.size(); ++i) {
         Image& im = m_aImages[i];
+        if (m_aKind[i] == 2) {
+            frames.push_back(Frame());
+            continue;
+        }
         if (x > 0 && x + im.Width() > m_nMax) {
             x = 0;
             y += rowH + m_nGap;
@@ -42,6 +59,10 @@ Image Sheet::Build(std::vector<Frame>& frames, uint32_t background) {
         f.h = im.Height();
         f.hx = m_aHot[i].first;
         f.hy = m_aHot[i].second;
+        if (m_aKind[i] == 1) {
+            f.hx = x - m_aHot[i].first;
+            f.hy = y - m_aHot[i].second;
+        }
         frames.push_back(f);
         x += im.Width() + m_nGap;
         rowH = std::max(rowH, im.Height());
@@ -55,7 +76,8 @@ Image Sheet::Build(std::vector<Frame>& frames, uint32_t background) {
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    for (size_t i = 0; i < m_aImages.size(); ++i) sheet.Blit(m_aImages[i], frames[i].x, frames[i].y);
+    for (size_t i = 0; i < m_aImages.size(); ++i)
+        if (m_aKind[i] != 2) sheet.Blit(m_aImages[i], frames[i].x, frames[i].y);
     return sheet;
 }
 

@@ -32,6 +32,11 @@ public:
     explicit Sheet(int maxWidth = 2048, int gap = 2) : m_nMax(maxWidth), m_nGap(gap) {}
     // Takes a frame drawn in its own picture; hot spot relative to its top left.
     void Add(Image&& img, int hx, int hy);
+    // A frame the shell draws at its rectangle's corner minus its hot spot:
+    // the hot spot becomes (sheet position - screen position).
+    void AddAt(Image&& img, int screenX, int screenY);
+    // A frame with an empty rectangle (unused numbers of a frame table).
+    void AddEmpty();
     // Lays the frames out; returns the sheet and fills frames in add order.
     Image Build(std::vector<Frame>& frames, uint32_t background = kKeyGreen);
     size_t Count() const { return m_aImages.size(); }
@@ -40,6 +45,7 @@ private:
     int m_nMax, m_nGap;
     std::vector<Image> m_aImages;
     std::vector<std::pair<int, int>> m_aHot;
+    std::vector<int> m_aKind;  // 0 anchor, 1 screen position, 2 empty
 };
 
 class Output {

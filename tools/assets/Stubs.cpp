@@ -1,7 +1,0 @@
-#include "tools/assets/Recipes.h"
-namespace assets {
-void MakeUi(Output&) {}
-void MakeLoading(Output&) {}
-void MakeDisplay(Output&) {}
-void MakeSounds(Output&) {}
-}
