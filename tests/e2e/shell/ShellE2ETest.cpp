@@ -26,7 +26,7 @@ namespace {
 
 std::string GameDir() {
     const char* sz = getenv("ZANDERLY_GAME_DIR");
-    return sz ? sz : "";
+    return sz ? sz : ZANDERLY_GAME_DIR_BUILT;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -105,6 +105,7 @@ protected:
         WriteFile(dir + "/data/debug.cfg", "set g_PreLoadingMinTime 0\r\n");
     }
     void TearDown() override {
+        if (dir.empty()) return;
         if (HasFailure()) {
             printf("kept %s for inspection\n", dir.c_str());
             return;

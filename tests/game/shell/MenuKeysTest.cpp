@@ -66,7 +66,7 @@ protected:
         g_j = Journal();
         UseFakeSports();
         const char* src = getenv("ZANDERLY_SOURCE_DIR");
-        ASSERT_NE(src, nullptr);
+        if (!src) src = ZANDERLY_SOURCE_DIR_BUILT;
         char tmpl[] = "/tmp/zanderly-menus-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
@@ -86,6 +86,7 @@ protected:
         ASSERT_EQ(game->CreateNameFields(nullptr, 0, nullptr), 1);
     }
     void TearDown() override {
+        if (!game) return;
         game->Detach();  // the game frame would delete a device it holds
         game->Exit();
         delete input;
