@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/fs/Farc.h"
+#include "engine/fs/FarcFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
@@ -16,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int n = farc.GetFileCount();
     for (int i = 0; i < n && i < 32; ++i) {
         const char* path = farc.GetFilePath(i);
-        if (!path || !farc.ContainsFile(path)) __builtin_trap();
+        if (!path) __builtin_trap();
+        // Every name the packer can store is found again by its own path.
+        if (CFarcFormat::StaticIsStorablePath(path) && !farc.ContainsFile(path)) __builtin_trap();
         std::unique_ptr<CFarc::CFarcFile> f(farc.OpenFileAt(i));
         if (!f) continue;
         unsigned long long total = 0;

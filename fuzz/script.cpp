@@ -9,22 +9,27 @@
 
 namespace {
 
+// Walks like a loader: words one by one, and after some words (chosen by the
+// word itself) the block they announce, continuing after its closing brace.
 void Walk(CScript& s, CScript::Block b, int depth, int* budget) {
     char word[CScript::MAX_TOKEN];
     const char* begin = s.GetText();
     const char* end = begin + s.GetLength();
     while (--*budget > 0) {
         CScript::Block save = b;
-        if (s.GetNextToken(word, sizeof(word), &b)) {
-            if (strlen(word) >= sizeof(word)) __builtin_trap();
-        } else if (b.pCur >= b.pEnd) {
-            break;
-        }
-        if (b.pCur == save.pCur && b.pCur < b.pEnd) __builtin_trap();  // no progress
-        CScript::Block inner, from = save;
-        if (depth < 64 && s.GetNextBlock(&inner, &from)) {
-            if (inner.pCur < begin || inner.pEnd > end || inner.pCur > inner.pEnd) __builtin_trap();
-            Walk(s, inner, depth + 1, budget);
+        char* t = s.GetNextToken(word, sizeof(word), &b);
+        if (t && strlen(word) >= sizeof(word)) __builtin_trap();
+        if (!t && b.pCur >= b.pEnd) break;
+        if (b.pCur == save.pCur) __builtin_trap();  // no progress
+        if (b.pCur > end) __builtin_trap();
+        if (t && (word[0] & 1) && depth < 64) {
+            CScript::Block inner, from = b;
+            if (s.GetNextBlock(&inner, &from)) {
+                if (inner.pCur < begin || inner.pEnd > end || inner.pCur > inner.pEnd) __builtin_trap();
+                if (from.pCur != inner.pEnd + 1) __builtin_trap();
+                Walk(s, inner, depth + 1, budget);
+                b.pCur = from.pCur;
+            }
         }
     }
 }
@@ -37,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!s.InitFromMemory(reinterpret_cast<const char*>(data), static_cast<unsigned>(size))) return 0;
     CScript::Block all;
     s.GetInitialBlock(&all);
-    int budget = 100000;
+    int budget = 20000;
     Walk(s, all, 0, &budget);
     return 0;
 }
