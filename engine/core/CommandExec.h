@@ -53,7 +53,8 @@ public:
         for (int i = 0; i < N; ++i) {
             int r = StaticMatch(aTable[i].szName, aTable[i].nMinArgs, aTable[i].szUsage, tok, pOut, pCompletion);
             if (r == MATCH_RUN) {
-                (pSelf->*aTable[i].pfnHandler)(&tok, pOut);
+                auto pfn = aTable[i].pfnHandler;
+                (pSelf->*pfn)(&tok, pOut);
                 return DISPATCH_HANDLED;
             }
             if (r == MATCH_USAGE) return DISPATCH_HANDLED;

@@ -37,12 +37,12 @@ void* CObject::StaticAllocObjectSized(CClass* pClass, size_t n) {
     if (size < sizeof(CObject)) size = sizeof(CObject);
     void* mem = malloc(size);
     if (!mem) throw std::bad_alloc();
-    CObject* obj = static_cast<CObject*>(mem);
-    obj->m_pClass = pClass;
-    obj->AddToObjectArray();
+    // The storage takes its table slot now; the members are written by the
+    // constructor from the pending record (writing them into storage that
+    // holds no object yet is undefined and may be dropped as dead stores).
     g_pending.pStorage = mem;
     g_pending.pClass = pClass;
-    g_pending.nIndex = obj->m_nIndex;
+    g_pending.nIndex = TakeSlot(static_cast<CObject*>(mem));
     return mem;
 }
 
@@ -82,14 +82,18 @@ CObject::~CObject() {
     }
 }
 
-void CObject::AddToObjectArray() {
+int CObject::TakeSlot(CObject* p) {
     if (ms_lnObjIndices.GetCount() > 0) {
-        m_nIndex = ms_lnObjIndices.GetHead();
+        int i = ms_lnObjIndices.GetHead();
         ms_lnObjIndices.RemoveHead();
-        ms_apObjects[m_nIndex] = this;
-    } else {
-        m_nIndex = ms_apObjects.Append(this);
+        ms_apObjects[i] = p;
+        return i;
     }
+    return ms_apObjects.Append(p);
+}
+
+void CObject::AddToObjectArray() {
+    m_nIndex = TakeSlot(this);
     m_nRefCount = 1;
 }
 

@@ -24,8 +24,9 @@ public:
     static CClass* StaticGetClass();
     static void StaticConstructor(void* p);
 
-    // Allocates the class's object size (not cleared), sets the class, takes a
-    // table slot and sets the count to 1. Does not construct.
+    // Allocates the class's object size (not cleared) and takes a table slot;
+    // the class and the count of 1 are applied when the object is
+    // constructed in that storage. Does not construct.
     static CObject* StaticAllocObject(CClass* pClass);
     // StaticAllocObject followed by the class's in-place constructor.
     static CObject* StaticConstructObject(CClass* pClass);
@@ -58,6 +59,7 @@ public:
 protected:
     friend class CClass;
     void AddToObjectArray();
+    static int TakeSlot(CObject* p);
 
     int m_nRefCount;
     CClass* m_pClass;

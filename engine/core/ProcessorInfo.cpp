@@ -41,8 +41,11 @@ const FeatureName kFeatures[] = {
     {"SERIAL", WORD_STANDARD, 18}, {"TM", WORD_STANDARD, 29},    {"TSC", WORD_STANDARD, 4},
 };
 
-// Length of the busy wait that the clock rate is measured over.
-const int kClockSampleMs = 50;
+// Length of the busy wait that the clock rate is measured over, per
+// processor. 10 ms keeps the error of a GHz counter below 0.1 % while the
+// report (run at every start, one processor after the other) stays short on
+// machines with many cores.
+const int kClockSampleMs = 10;
 
 int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
