@@ -249,3 +249,34 @@ TEST_F(GameRun, MenuScreensAndButtonLooks) {
     EXPECT_EQ(DiffCount(modeOff, back, 0, 60, 800, 420), 0);
     EXPECT_NE(Log().find("**** Zanderly terminated with code 0 ****"), std::string::npos);
 }
+
+TEST_F(GameRun, ClickRunsAnItemOnlyWhenPressedAndReleasedOnIt) {
+    // On the mode choice: press on "Next", slide off and release (nothing
+    // happens); then press and release on it (the names screen opens).
+    std::string script =
+        "3 key return down\n"
+        "4 key return up\n"
+        "6 mouse 20 400\n"
+        "8 cmd screenshot mode.png\n"
+        "10 mouse 690 565\n"
+        "12 button 0 down\n"
+        "14 cmd screenshot pressed.png\n"
+        "15 mouse 20 400\n"
+        "17 button 0 up\n"
+        "19 cmd screenshot slid_off.png\n"
+        "21 mouse 690 565\n"
+        "23 button 0 down\n"
+        "25 button 0 up\n"
+        "26 mouse 20 400\n"
+        "28 cmd screenshot names.png\n";
+    ASSERT_EQ(Run(script), 0) << ReadFile(dir + "/stderr.txt") << Log();
+    Image mode, pressed, slidOff, names;
+    ASSERT_TRUE(ReadPng(dir + "/mode.png", &mode));
+    ASSERT_TRUE(ReadPng(dir + "/pressed.png", &pressed));
+    ASSERT_TRUE(ReadPng(dir + "/slid_off.png", &slidOff));
+    ASSERT_TRUE(ReadPng(dir + "/names.png", &names));
+    EXPECT_GT(DiffCount(mode, pressed, 600, 540, 780, 590), 300) << "the pressed look follows the button press";
+    EXPECT_EQ(DiffCount(mode, slidOff, 0, 60, 800, 420), 0) << "released outside: still the mode choice";
+    EXPECT_EQ(DiffCount(mode, slidOff, 600, 540, 780, 590), 0) << "and the button is back to normal";
+    EXPECT_GT(DiffCount(mode, names, 0, 60, 800, 420), 1000) << "released on it: the names screen";
+}
