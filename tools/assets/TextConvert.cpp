@@ -61,7 +61,12 @@ bool Walk(const std::string& src, const std::string& dst, const std::string& rel
             ok = Walk(src, dst, r) && ok;
             continue;
         }
-        if (n.size() > 3 && n.compare(n.size() - 3, 3, ".md") == 0) continue;
+        // Notes for the developers stay out of the game.
+        auto ends = [&](const char* x) {
+            size_t k = std::strlen(x);
+            return n.size() > k && n.compare(n.size() - k, k, x) == 0;
+        };
+        if (ends(".md") || ends(".txt")) continue;
         std::ifstream f(full, std::ios::binary);
         std::stringstream ss;
         ss << f.rdbuf();

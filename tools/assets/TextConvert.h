@@ -11,7 +11,7 @@ namespace assets {
 // to error.
 bool Utf8ToCp1252Crlf(const std::string& in, std::string& out, std::string& error);
 
-// Every file below src (dot files and *.md skipped) to the same path below dst.
+// Every file below src (dot files and the *.md and *.txt notes skipped) to the same path below dst.
 bool ConvertTree(const std::string& src, const std::string& dst);
 
 }  // namespace assets
