@@ -142,6 +142,8 @@ int CGame::InitSoundDevice() {
     int nChannels = ConfigInt(GetConfig(), "s_Channels");
     // Zero or missing means the default; a negative count is no count either.
     if (nChannels <= 0) nChannels = kDefaultChannels;
+    // A missing audio device is reported as a warning through the log.
+    m_pSoundDevice->SetTextOut(pOut);
     if (!m_pSoundDevice->Init(m_hWnd, kSoundFrequency, static_cast<unsigned>(nChannels))) {
         if (pOut) pOut->Log(CTextOutDevice::LEVEL_ERROR, "Could not initialize sound device.\n");
         return 0;
