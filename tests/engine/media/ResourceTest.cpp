@@ -103,7 +103,8 @@ TEST_F(MediaFiles, LoadThroughTheFileSystem) {
     EXPECT_EQ(pSprite, pAgain);
     pAgain->Release();
 
-    CSurface* pTexture = Construct<CTexture>("Data/Pics/a.tga");
+    CResource* pTexture =
+        CResource::StaticConstructResource(CTexture::StaticGetClass(), &m_FS, "Data/Pics/a.tga", nullptr);
     EXPECT_EQ(pSurface, pTexture);  // the name is cached as a surface already
     pTexture->Release();
 
