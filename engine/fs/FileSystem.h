@@ -106,6 +106,9 @@ public:
     // Moves the position by nDistance bytes from FILE_BEGIN, FILE_CURRENT or
     // FILE_END; returns the new position (plain position for enciphered files;
     // 0 for an enciphered file being written, which is written in sequence).
+    // A failed move of a disk file gives 0xFFFFFFFF; an archive entry moved
+    // past its end stops at the end; a negative target of an archive or ZIP
+    // entry gives 0 and leaves the position alone.
     unsigned int SetFilePointer(FileHandle* pFile, int nDistance, unsigned int nMethod);
     // The file's length in bytes (of the plain content when enciphered).
     unsigned int GetFileSize(FileHandle* pFile);
