@@ -90,7 +90,7 @@ void CKelvadon::Construct(int bKids, const char* szConfigFile) {
     m_pMainMenu = m_pPauseMenu = nullptr;
     for (auto& p : m_apBackgrounds) p = nullptr;
     for (auto& p : m_apButtons) p = nullptr;
-    m_pSelectedSport = SportClass(0);
+    SelectSport(0);
     m_pPlayersWnd = nullptr;
     m_pNameField = nullptr;
     for (auto& p : m_apPlayerFields) p = nullptr;
@@ -517,7 +517,7 @@ void CKelvadon::EnterHighscore() {
         for (int i = 0; i < SPORT_COUNT; ++i) an[i] = static_cast<uint32_t>(p.m_anPoints[i]);
         m_nHighscoreRank = m_pHighscores->InsertTotal(p.GetName(), an);
     } else {
-        int i = SportIndex(m_pSelectedSport);
+        int i = m_nSelectedSport;
         m_nHighscoreRank =
             m_pHighscores->InsertSport(p.GetName(), i, static_cast<uint32_t>(i >= 0 ? p.m_anPoints[i] : 0));
     }
@@ -547,7 +547,7 @@ int CKelvadon::StartContest() {
     }
     for (auto& p : m_aPlayers) p.ClearResults();
     m_nCurrentPlayer = 0;
-    if (m_pSelectedSport) SetState(STATE_CONTEST, m_pSelectedSport);
+    if (m_nSelectedSport >= 0 || m_pSelectedSport) SetState(STATE_CONTEST, m_pSelectedSport);
     return 1;
 }
 
@@ -557,7 +557,7 @@ void CKelvadon::Advance() {
         SetState(STATE_CONTEST, m_pSelectedSport);
         return;
     }
-    int n = SportIndex(m_pSelectedSport) + 1;
+    int n = m_nSelectedSport + 1;
     if (n < SPORT_COUNT) {
         if (m_nMode == MODE_MULTIPLAYER) {
             if (!m_bStandingsShown) {
@@ -568,11 +568,11 @@ void CKelvadon::Advance() {
                 return;
             }
             m_nCurrentPlayer = 0;
-            m_pSelectedSport = SportClass(n);
+            SelectSport(n);
             m_bStandingsShown = m_bFinalStandings = 0;
             SetState(STATE_CONTEST, m_pSelectedSport);
         } else {
-            m_pSelectedSport = SportClass(n);
+            SelectSport(n);
             SetState(STATE_CONTEST, m_pSelectedSport);
         }
         return;

@@ -127,7 +127,13 @@ public:
     int GetMode() const { return m_nMode; }
     void SetMode(int nMode) { m_nMode = nMode; }
     CClass* GetSelectedSport() const { return m_pSelectedSport; }
-    void SetSelectedSport(CClass* pClass) { m_pSelectedSport = pClass; }
+    void SetSelectedSport(CClass* pClass) {
+        m_pSelectedSport = pClass;
+        m_nSelectedSport = SportIndex(pClass);
+    }
+    // Sport index of the selection; kept beside the class so that the
+    // choice moves on even while an event's class is missing.
+    int GetSelectedSportIndex() const { return m_nSelectedSport; }
     int GetStandingsShown() const { return m_bStandingsShown; }
     int GetFinalStandings() const { return m_bFinalStandings; }
     int GetHighscoreRank() const { return m_nHighscoreRank; }
@@ -196,6 +202,11 @@ private:
     void RunCommand(int nCommand);
     void OnKeyUp(int nKey, int nScreen);
     void ResetScroller() { m_fScroller = 400.0f; }
+    // Selects sport n (0 to 6; -1 none): its index and its class.
+    void SelectSport(int n) {
+        m_nSelectedSport = n >= 0 && n < SPORT_COUNT ? n : -1;
+        m_pSelectedSport = SportClass(m_nSelectedSport);
+    }
 
     int m_bKids;
     const char* m_szConfigFile;
@@ -209,6 +220,7 @@ private:
     CSprite* m_apBackgrounds[BACKGROUND_COUNT];
     CSprite* m_apButtons[BUTTON_SPRITE_COUNT];
     CClass* m_pSelectedSport;
+    int m_nSelectedSport;
     CWnd* m_pPlayersWnd;
     CEdit* m_pNameField;
     CEdit* m_apPlayerFields[PLAYER_COUNT];

@@ -97,12 +97,12 @@ const char* CKelvadon::GetCaption(int nScreen) const {
         case 15: return FindText("menu_help_caption");
         case 500: return FindText("menu_esc_caption");
         case 200:
-            if (m_nMode == MODE_TRAINING) return GetSportName(SportIndex(m_pSelectedSport));
+            if (m_nMode == MODE_TRAINING) return GetSportName(m_nSelectedSport);
             if (m_nMode == MODE_SINGLEPLAYER) return FindText("menu_results_caption_singleplayer");
             return nullptr;
         case 300:
             if (m_nMode != MODE_MULTIPLAYER) return FindText("menu_preliminary_caption");
-            if (!m_bStandingsShown) return GetSportName(SportIndex(m_pSelectedSport));
+            if (!m_bStandingsShown) return GetSportName(m_nSelectedSport);
             return FindText(m_bFinalStandings ? "menu_preliminary_caption_mp_result" : "menu_preliminary_caption_mp");
         default: return nullptr;
     }
@@ -113,7 +113,7 @@ const char* CKelvadon::GetScroller(int nScreen, char* szBuf, unsigned nSize) con
         case 21: return FindText("menu_main_scroller");
         case 0:
         case 4: return GetModeName(m_nMode);
-        case 6: return GetSportName(SportIndex(m_pSelectedSport));
+        case 6: return GetSportName(m_nSelectedSport);
         case 1: return FindText("menu_mode_singleplayer");
         case 100: return FindText("menu_exit_caption");
         case 500:
@@ -192,7 +192,7 @@ void CKelvadon::DrawScreenContents(int nScreen) {
             break;
         }
         case 6:
-            DrawText(m_pFontNormal, FindText(m_pSelectedSport ? "menu_sports_begin" : "menu_sports_select"), 0, 380,
+            DrawText(m_pFontNormal, FindText(m_nSelectedSport >= 0 ? "menu_sports_begin" : "menu_sports_select"), 0, 380,
                      800, 600, kCentred);
             break;
         case 100: DrawText(m_pFontNormal, FindText("menu_exit_text"), 0, 380, 800, 600, kCentred); break;
@@ -223,7 +223,7 @@ void CKelvadon::DrawScreenContents(int nScreen) {
 
 void CKelvadon::DrawResultsScreen() {
     char sz[256];
-    int nSport = SportIndex(m_pSelectedSport);
+    int nSport = m_nSelectedSport;
     if (m_pHighscores) {
         for (int k = 0; k < CHighscores::PLACE_COUNT; ++k) {
             const CHighscores::Entry* e = m_nMode == MODE_TRAINING ? m_pHighscores->GetSportEntry(nSport, k)
@@ -260,7 +260,7 @@ void CKelvadon::DrawPreliminaryScreen() {
         }
         return;
     }
-    int nSport = SportIndex(m_pSelectedSport);
+    int nSport = m_nSelectedSport;
     int32_t anValues[PLAYER_COUNT];
     for (int s = 0; s < m_nPlayerCount; ++s)
         anValues[s] = m_bStandingsShown ? m_aPlayers[s].GetSumUpTo(nSport)
@@ -398,7 +398,7 @@ void CKelvadon::RunCommand(int nCommand) {
         case 101: StartContest(); break;
         case 103: Quit(); break;
         case 201:
-            if (m_nMode != MODE_TRAINING) m_pSelectedSport = SportClass(0);
+            if (m_nMode != MODE_TRAINING) SelectSport(0);
             StartContest();
             break;
         case 202:
@@ -442,7 +442,7 @@ void CKelvadon::OnKeyUp(int nKey, int nScreen) {
                 if (m_nMode == MODE_TRAINING) {
                     if (m_pMainMenu) m_pMainMenu->SetCurrentSubMenu("6");
                 } else {
-                    m_pSelectedSport = SportClass(0);
+                    SelectSport(0);
                     if (!StartContest() && m_nMode == MODE_MULTIPLAYER) {
                         m_bWarning = 1;
                         m_nWarningTime = 0;
@@ -459,7 +459,7 @@ void CKelvadon::OnKeyUp(int nKey, int nScreen) {
             case 600:
                 if (m_nMode != MODE_TRAINING) {
                     m_nCurrentPlayer = 0;
-                    m_pSelectedSport = SportClass(0);
+                    SelectSport(0);
                 }
                 StartContest();
                 break;
@@ -475,8 +475,8 @@ void CKelvadon::OnKeyUp(int nKey, int nScreen) {
             m_nMode = m_nMode == 0 ? 2 : m_nMode - 1;
             ResetScroller();
         } else if (nScreen == 6) {
-            int i = SportIndex(m_pSelectedSport);
-            m_pSelectedSport = SportClass(i <= 0 ? SPORT_COUNT - 1 : i - 1);
+            int i = m_nSelectedSport;
+            SelectSport(i <= 0 ? SPORT_COUNT - 1 : i - 1);
             ResetScroller();
         } else if (nScreen == 400) {
             GoToMainScreen("0");
@@ -488,8 +488,8 @@ void CKelvadon::OnKeyUp(int nKey, int nScreen) {
             m_nMode = m_nMode == 2 ? 0 : m_nMode + 1;
             ResetScroller();
         } else if (nScreen == 6) {
-            int i = SportIndex(m_pSelectedSport);
-            m_pSelectedSport = SportClass(i < 0 || i >= SPORT_COUNT - 1 ? 0 : i + 1);
+            int i = m_nSelectedSport;
+            SelectSport(i < 0 || i >= SPORT_COUNT - 1 ? 0 : i + 1);
             ResetScroller();
         }
     }
@@ -533,7 +533,7 @@ void CKelvadon::MenuInputStep() {
                     FocusNameInput();
                     if (m_pMainMenu) m_pMainMenu->SetCurrentSubMenu("4");
                 } else if (nScreen == 6 && nButton >= 0) {
-                    m_pSelectedSport = SportClass(nButton);
+                    SelectSport(nButton);
                     ResetScroller();
                     m_nPressedItem = m_nPressedButton = -1;
                     StartContest();
@@ -555,7 +555,7 @@ void CKelvadon::MenuInputStep() {
             if (pMenu == m_pMainMenu && nScreen == 0) {
                 FocusNameInput();
             } else if (pMenu == m_pMainMenu && nScreen == 4 && nSel == 0 && m_nMode != MODE_TRAINING) {
-                m_pSelectedSport = SportClass(0);
+                SelectSport(0);
                 if (!StartContest() && m_pMainMenu) m_pMainMenu->SetCurrentSubMenu("4");
             }
         } else if (ev.nType == CInputDevice::EVENT_MOUSEDOWN) {
