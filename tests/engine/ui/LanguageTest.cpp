@@ -37,7 +37,10 @@ TEST(Language, TextsKeepTheirLayoutInsideTheBraces) {
         "Dup {other case}\r\n"
         "dup {second}\r\n"
         "Aa {collides}\r\n"
-        "BB {with Aa}\r\n");
+        "BB {with Aa}\r\n"
+        "gr\xF6\xDF"
+        "e {H\xF6he \xFC"
+        "ber}\r\n");
     ASSERT_EQ(1, t.nResult);
     struct {
         const char* szKey;
@@ -51,6 +54,10 @@ TEST(Language, TextsKeepTheirLayoutInsideTheBraces) {
         {"Dup", "other case"},
         {"Aa", "collides"},
         {"BB", "with Aa"},
+        {"gr\xF6\xDF"
+         "e",
+         "H\xF6he \xFC"
+         "ber"},  // Windows-1252 bytes above 127
     };
     for (const auto& c : cases) {
         const char* sz = t.p->FindTextA(c.szKey);
