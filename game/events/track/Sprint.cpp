@@ -48,7 +48,9 @@ CSprint::~CSprint() {}
 
 float CSprint::RandomGoTime() {
     float lo = GetVarFloat("g_SP_GoMinTime"), hi = GetVarFloat("g_SP_GoMaxTime");
-    return lo + (hi - lo) * static_cast<float>(rand()) * (1.0f / 32767.0f);
+    // The tuning assumes 15-bit random numbers (0 to 32767); the C library's
+    // own range is far larger here, which would push the gun out for hours.
+    return lo + (hi - lo) * static_cast<float>(rand() & 0x7FFF) * (1.0f / 32767.0f);
 }
 
 int CSprint::Chance(const char* szKey) {
