@@ -7,7 +7,6 @@
 
 #include "engine/core/TextOutDevice.h"
 #include "game/highscore/HighscoreFile.h"
-#include "game/shell/Kelvadon.h"
 
 namespace {
 
@@ -199,23 +198,4 @@ int CHighscores::Save(CFileSystem* pFS, const char* szFileName, CTextOutDevice* 
     m_bModified = 0;
     m_bDamaged = 0;
     return 1;
-}
-
-CHighscores::CHighscores(CKelvadon* pGame) : CHighscores() {
-    char szKey[64];
-    const char* aszNames[PLACE_COUNT];
-    uint32_t anScores[PLACE_COUNT];
-    int bKids = pGame && pGame->IsKids();
-    for (int k = 0; k < PLACE_COUNT; ++k) {
-        snprintf(szKey, sizeof(szKey), bKids ? "menu_highscore_name_kids_%02d" : "menu_highscore_name_%02d", k + 1);
-        aszNames[k] = pGame ? pGame->FindText(szKey) : nullptr;
-        snprintf(szKey, sizeof(szKey), "g_Highscore%02d", k + 1);
-        float f = pGame ? pGame->GetVarFloat(szKey) : 0.0f;
-        // Truncated toward zero; a negative or huge value cannot become a score.
-        anScores[k] = f > 0.0f && f < 4294967296.0f ? static_cast<uint32_t>(f) : 0;
-    }
-    float fMin = pGame ? pGame->GetVarFloat("g_TrainMultiplierMin") : 1.0f;
-    float fMax = pGame ? pGame->GetVarFloat("g_TrainMultiplierMax") : 1.0f;
-    SetDefaults(aszNames, anScores, fMin, fMax);
-    m_bModified = 0;
 }
