@@ -160,6 +160,11 @@ void CMixer::SetNotify(Buffer* b, Notify* pNotify, unsigned nHalfFrame) {
     b->nHalfFrame = nHalfFrame;
 }
 
+void CMixer::Publish(Buffer*) {
+    // Taking the lock orders the writes before every later Mix.
+    std::lock_guard<std::mutex> lock(m_Mutex);
+}
+
 uint64_t CMixer::GetMemoryUsed() {
     std::lock_guard<std::mutex> lock(m_Mutex);
     uint64_t n = 0;

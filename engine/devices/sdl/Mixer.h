@@ -10,7 +10,7 @@
 // Threads: Mix runs on the audio thread; the other operations may be called
 // from any thread and take the mixer's lock. Sample data is not locked: a
 // buffer's samples are written only while it is not playing, or (streams) in
-// the half that is not being played.
+// the half that is not being played, followed by Publish.
 #pragma once
 
 #include <condition_variable>
@@ -81,6 +81,9 @@ public:
     int SetPan(Buffer* pBuffer, int nPan);
     // Notifications at frame 0 (reached by wrapping) and at nHalfFrame.
     void SetNotify(Buffer* pBuffer, Notify* pNotify, unsigned nHalfFrame);
+    // Call after writing samples outside the lock into a buffer that may be
+    // playing: the mixer sees the writes from its next Mix on.
+    void Publish(Buffer* pBuffer);
     // Bytes of sample data held by all buffers.
     uint64_t GetMemoryUsed();
 

@@ -467,6 +467,7 @@ void CSoundDeviceSDL::RefillHalf(Channel* ch, int nHalf) {
     unsigned char* dst = reinterpret_cast<unsigned char*>(ch->pBuffer->pData) + (nHalf ? half : 0);
     if (ch->nEnding) {  // the music is over: the rest is silence
         memset(dst, 0, half);
+        m_pMixer->Publish(ch->pBuffer);
         return;
     }
     const int loop = (s->nPlayFlags & PLAY_LOOP) != 0;
@@ -489,6 +490,7 @@ void CSoundDeviceSDL::RefillHalf(Channel* ch, int nHalf) {
         if (!CWaveform::StaticConvertReset(CWaveform::FORMAT_OGG, s->pDecoder)) break;
         rewound = true;
     }
+    m_pMixer->Publish(ch->pBuffer);
 }
 
 void CSoundDeviceSDL::StaticStreamThread(Channel* ch) {
