@@ -332,6 +332,8 @@ CFarc::CFarcFile* CFarc::OpenFileAt(int i) {
     // Data that does not lie inside the archive would only ever read as
     // truncated; such an entry is treated as absent.
     if (uint64_t(e->nOffset) + e->nPacked > m_pSource->nSize) return nullptr;
+    if (uint64_t(e->nUnpacked) > uint64_t(e->nPacked) * CFarcFormat::MAX_INFLATE_RATIO + CFarcFormat::INFLATE_ALLOWANCE)
+        return nullptr;
     CFarcFile* f = new (std::nothrow) CFarcFile;
     if (!f) return nullptr;
     if (!f->Start(m_pSource, *e)) {

@@ -31,7 +31,12 @@ public:
         MAX_PATH = 1023,
         MAX_RECORDS = 1u << 20,
         // Bytes of path text kept for one archive (directories and files).
-        MAX_PATH_BYTES = 64u << 20
+        MAX_PATH_BYTES = 64u << 20,
+        // Deflate cannot expand data more than about 1032 to 1; a record that
+        // claims more than this per packed byte (plus a small allowance for
+        // tiny streams) is damaged, and its size is not trusted for buffers.
+        MAX_INFLATE_RATIO = 1040,
+        INFLATE_ALLOWANCE = 1024
     };
 
     // Codes n characters of szName into pOut (n bytes).

@@ -310,6 +310,14 @@ TEST(Farc, BadEntryDataDeliversWhatItCanThenNothing) {
         ASSERT_TRUE(farc.OpenMemory(cut.data(), static_cast<unsigned>(cut.size()), "m"));
         EXPECT_EQ(farc.OpenFile("a.bin"), nullptr);
     }
+    {  // A record claiming more than deflate can expand to is not trusted.
+        std::string bad = img;
+        unsigned char* rec = reinterpret_cast<unsigned char*>(&bad[e.nOffset - 12]);
+        CFarcFormat::StaticPutU32(rec, e.nPacked * 1100);
+        CFarc farc;
+        ASSERT_TRUE(farc.OpenMemory(bad.data(), static_cast<unsigned>(bad.size()), "m"));
+        EXPECT_EQ(farc.OpenFile("a.bin"), nullptr);
+    }
     {  // A record claiming less than the stream holds: the record's size wins.
         std::string bad = img;
         unsigned char* rec = reinterpret_cast<unsigned char*>(&bad[e.nOffset - 12]);
