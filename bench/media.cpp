@@ -128,6 +128,21 @@ void BM_ConvertToR5G6B5(benchmark::State& state) {
     });
 }
 
+// The game's own pictures are 24-bit, uploaded into the 32-bit back buffer.
+void BM_Convert24ToA8R8G8B8(benchmark::State& state) {
+    static const std::vector<uint8_t> src = [] {
+        std::vector<uint8_t> v;
+        for (size_t i = 0; i < Pixels().size(); i += 4) v.insert(v.end(), Pixels().begin() + i, Pixels().begin() + i + 3);
+        return v;
+    }();
+    std::vector<uint8_t> dst(kBytes);
+    Run(state, [&] {
+        CBitmap::StaticConvert(dst.data(), 0, CBitmap::FORMAT_A8R8G8B8, src.data(), nullptr, 0, CBitmap::FORMAT_R8G8B8,
+                               kSize, kSize);
+        benchmark::ClobberMemory();
+    });
+}
+
 void LoadCase(benchmark::State& state, const std::vector<uint8_t>& file, CBitmap::FORMAT eWanted) {
     // Both encodings must decode to the same picture, or the figures mean nothing.
     CBitmap ref, b;
@@ -164,6 +179,7 @@ void BM_LoadRawTgaKeepFormat(benchmark::State& state) {
 
 BENCHMARK(BM_Memcpy);
 BENCHMARK(BM_ConvertToR5G6B5);
+BENCHMARK(BM_Convert24ToA8R8G8B8);
 BENCHMARK(BM_LoadRawTgaToR5G6B5);
 BENCHMARK(BM_LoadRleTgaToR5G6B5);
 BENCHMARK(BM_LoadRawTgaKeepFormat);

@@ -166,6 +166,28 @@ void Convert32To16(unsigned char* pDst, size_t nDstPitch, const unsigned char* p
         if (x < nWidth) ConvertBlock<CBitmap::FORMAT_A8R8G8B8, D>(d, 0, s, pal, 0, nWidth - x, 1);
     }
 }
+
+// 24-bit pictures into a 32-bit back buffer (the game's default): one word
+// load and store per pixel; the last pixel of a row is done bytewise so that
+// nothing past the row is read. Sources without alpha give alpha 0.
+void Convert24To32(unsigned char* pDst, size_t nDstPitch, const unsigned char* pSrc, const CBitmap::Palette*,
+                   size_t nSrcPitch, unsigned nWidth, unsigned nHeight) {
+    if (nWidth == 0) return;
+    for (unsigned y = 0; y < nHeight; ++y) {
+        const unsigned char* s = pSrc + y * nSrcPitch;
+        unsigned char* d = pDst + y * nDstPitch;
+        for (unsigned x = 0; x + 1 < nWidth; ++x, s += 3, d += 4) {
+            uint32_t v;
+            memcpy(&v, s, 4);
+            v &= 0x00FFFFFFu;
+            memcpy(d, &v, 4);
+        }
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        d[3] = 0;
+    }
+}
 #define MEDIA_HAVE_VECTOR_CONVERT 1
 #endif
 
@@ -187,6 +209,7 @@ PFN_CONVERT FindConverter(int s, int d) {
     if (s == CBitmap::FORMAT_A8R8G8B8 && d == CBitmap::FORMAT_R5G6B5) return &Convert32To16<CBitmap::FORMAT_R5G6B5>;
     if (s == CBitmap::FORMAT_A8R8G8B8 && d == CBitmap::FORMAT_A1R5G5B5)
         return &Convert32To16<CBitmap::FORMAT_A1R5G5B5>;
+    if (s == CBitmap::FORMAT_R8G8B8 && d == CBitmap::FORMAT_A8R8G8B8) return &Convert24To32;
 #endif
     switch (s) {
         case CBitmap::FORMAT_A8: return Pick<CBitmap::FORMAT_A8>(d);
