@@ -251,22 +251,25 @@ void CRenderDeviceSDL::DrawRect(int x, int y, unsigned int nWidth, unsigned int 
 }
 
 int CRenderDeviceSDL::StaticClipBlit(int* pX, int* pY, RECT* pSrc, int nWidth, int nHeight) {
-    int x = *pX, y = *pY;
-    RECT& s = *pSrc;
-    // 64-bit sums: a position near INT_MAX must not wrap into view.
-    if (static_cast<int64_t>(x) + (s.right - s.left) > nWidth) s.right = static_cast<int32_t>(s.left + (static_cast<int64_t>(nWidth) - x));
+    // 64-bit arithmetic: a position or rectangle near the int limits (bad
+    // sprite data) must not wrap into view.
+    int64_t x = *pX, y = *pY;
+    int64_t l = pSrc->left, t = pSrc->top, r = pSrc->right, b = pSrc->bottom;
+    if (x + (r - l) > nWidth) r = l + (nWidth - x);
     if (x < 0) {
-        s.left -= x;
+        l -= x;
         x = 0;
     }
     if (y < 0) {
-        s.top -= y;
+        t -= y;
         y = 0;
     }
-    if (static_cast<int64_t>(y) + (s.bottom - s.top) > nHeight) s.bottom = static_cast<int32_t>(s.top + (static_cast<int64_t>(nHeight) - y));
-    *pX = x;
-    *pY = y;
-    return s.right > s.left && s.bottom > s.top;
+    if (y + (b - t) > nHeight) b = t + (nHeight - y);
+    if (r <= l || b <= t || l < INT32_MIN || t < INT32_MIN || r > INT32_MAX || b > INT32_MAX) return 0;
+    *pX = static_cast<int>(x);
+    *pY = static_cast<int>(y);
+    *pSrc = RECT{static_cast<int32_t>(l), static_cast<int32_t>(t), static_cast<int32_t>(r), static_cast<int32_t>(b)};
+    return 1;
 }
 
 void CRenderDeviceSDL::ApplyColorKey(CSurfaceCache::Entry* e, int bKeyed, uint32_t nKey, const RECT* pSrc) {

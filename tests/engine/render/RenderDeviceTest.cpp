@@ -98,15 +98,16 @@ TEST(RenderDevice, UnscaledDrawIsClippedAtEveryEdge) {
     ReleaseGuard g(s);
     struct {
         int x, y;
-    } cases[] = {{-10, 0}, {30, 0}, {64, 0}, {-50, 0}, {0, -2}, {0, 30}, {0, 32}, {5, -4}, {20, 10}};
+    } cases[] = {{-10, 0}, {30, 0}, {64, 0}, {-50, 0}, {0, -2}, {0, 30}, {0, 32}, {5, -4}, {20, 10},
+                 {INT32_MAX - 5, 0}, {INT32_MIN + 5, 0}, {0, INT32_MAX - 1}, {0, INT32_MIN}};
     for (auto& c : cases) {
         dev->Clear(0, 0, 0, 0);
         dev->DrawSurface(c.x, c.y, s, 0, nullptr);
         int wrong = 0;
         for (int py = 0; py < 32; ++py)
             for (int px = 0; px < 64; ++px) {
-                int sx = px - c.x, sy = py - c.y;
-                uint32_t want = (sx >= 0 && sx < 50 && sy >= 0 && sy < 4) ? Coded(sx, sy) : 0;
+                int64_t sx = int64_t(px) - c.x, sy = int64_t(py) - c.y;
+                uint32_t want = (sx >= 0 && sx < 50 && sy >= 0 && sy < 4) ? Coded(int(sx), int(sy)) : 0;
                 if (dev->GetPixel(px, py) != want) ++wrong;
             }
         EXPECT_EQ(wrong, 0) << "drawn at " << c.x << "," << c.y;
