@@ -21,8 +21,6 @@ static void DrawTextRef(CRenderDevice* pThis, const char* szText, unsigned nLeng
 CConsole::CConsole(CCommandExec* pExec)
     : m_pExec(pExec), m_szText(nullptr), m_nRows(ROWS), m_nScroll(0), m_nTextLength(0), m_nTextCapacity(0) {
     m_szInput[0] = 0;
-    // Everything typed or printed is collected, whatever its level.
-    m_nLevel = LEVEL_NEVER - 1;
 }
 
 CConsole::~CConsole() {

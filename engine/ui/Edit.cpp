@@ -118,6 +118,9 @@ char CEdit::GetCursor() { return m_cCursor; }
 int CEdit::FilterChar(int c) const {
     size_t len = m_szText ? strlen(m_szText) : 0;
     if (len >= m_dwMaxLength) return 0;
+    // Enter, Tab and the other control characters end or move the input;
+    // a one-line field never holds them.
+    if (c < 32 || c == 127) return 0;
     if (m_dwStyle & STYLE_NUMERIC) {
         bool ok = len == 0 ? (IsDigit(c) || c == '-') : (IsDigit(c) || c == '.');
         if (!ok) return 0;

@@ -45,7 +45,7 @@ TEST(Console, EnterExecutesAndEchoes) {
     EXPECT_EQ(std::string(con.GetText()),
               ">\n>set a 1\nset a\n>nosuch\nCommand not found.\n>set\nUSAGE: set <var> <value>\n");
     EXPECT_STREQ(con.GetInput(), "");
-    // Text written by anyone else is collected too, at every level.
+    // Text written by anyone else is collected too.
     con.Log(CTextOutDevice::LEVEL_ERROR, "error!\n");
     EXPECT_NE(std::string(con.GetText()).find("error!\n"), std::string::npos);
 }

@@ -49,6 +49,7 @@ TEST_F(WndTest, EditFiltersByLengthStyleAndCharacterSet) {
         const char* want;
     } cases[] = {
         {0, nullptr, "Hello World", "Hello World"},
+        {0, nullptr, "a\tb\rc\x1b", "abc"},  // control characters never enter the field
         {CEdit::STYLE_NUMERIC, nullptr, "-12.5", "-12.5"},
         {CEdit::STYLE_NUMERIC, nullptr, "x1a2-b", "12"},  // letters refused anywhere, "-" only first
         {CEdit::STYLE_NUMERIC, nullptr, ".5", "5"},       // no point first
