@@ -2,6 +2,7 @@
 
 #include <sys/sysinfo.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +40,13 @@ CSoundDeviceSDL::CSoundDeviceSDL()
 
 CSoundDeviceSDL::~CSoundDeviceSDL() { Exit(); }
 
-uint32_t CSoundDeviceSDL::StaticTicks() { return SDL_GetTicks(); }
+// Milliseconds of the monotonic clock (time since boot on Linux), wrapping
+// like a 32-bit tick count: never-used channels (started 0) are then older
+// than any channel started since, even right after start-up.
+uint32_t CSoundDeviceSDL::StaticTicks() {
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 void SDLCALL CSoundDeviceSDL::StaticAudioCallback(void* pUser, Uint8* pStream, int nLen) {
     static_cast<CSoundDeviceSDL*>(pUser)->MixAudio(reinterpret_cast<int16_t*>(pStream), nLen / 4);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Class.h"
+#include "engine/core/Console.h"
 #include "engine/media/Font.h"
 #include "engine/ui/Edit.h"
 #include "tests/engine/render/RenderFixtures.h"
@@ -206,8 +207,9 @@ protected:
         std::vector<uint8_t> tga = MakeTga24(32, 16, [](int, int) -> uint32_t { return 0xFFFFFF; });
         m_pSurface = MakeSurface("wnd_font.tga", tga);
         ASSERT_NE(m_pSurface, nullptr);
-        // 'A' 10 wide at x 0, '*' 6 wide at 10, '|' 2 wide at 16.
-        const char fnt[] = "font f 16 { surface wnd_font.tga { 41 0 0 10  2A 10 0 6  7C 16 0 2 } }";
+        // 'A' 10 wide at x 0, '*' 6 wide at 10, '|' 2 wide at 16, '>' 5 at
+        // 18, '_' 7 at 23.
+        const char fnt[] = "font f 16 { surface wnd_font.tga { 41 0 0 10  2A 10 0 6  7C 16 0 2  3E 18 0 5  5F 23 0 7 } }";
         m_pFont = CFont::StaticCreateFromMemory("wnd.fnt", fnt, sizeof(fnt) - 1, nullptr);
         ASSERT_NE(m_pFont, nullptr);
         m_pDev = static_cast<CRecordingRender*>(CObject::StaticConstructObject(CRecordingRender::StaticGetClass()));
@@ -280,6 +282,35 @@ TEST_F(WndDrawTest, EditShowsStarsAndKeepsTheEndOfLongTextInView) {
     hidden->OnDraw(m_pDev);
     EXPECT_TRUE(Glyphs().empty());
     delete hidden;
+}
+
+TEST_F(WndDrawTest, ConsoleDrawsTheNewestRowsAboveTheInputLine) {
+    CConsole con(nullptr);
+    con.Log("A\nAA\n");  // three lines, the last one empty
+    CScriptedInput in;
+    in.Chars("A");
+    con.Update(&in);
+    struct G {
+        int x, y, srcLeft;
+    };
+    auto run = [&](int64_t t) {
+        m_pDev->calls.clear();
+        con.Draw(m_pDev, m_pFont, RECT{0, 0, 800, 600}, t);
+        std::vector<G> g;
+        for (auto& c : Glyphs()) g.push_back(G{c.rc.left, c.rc.top, c.rc.right});
+        return g;
+    };
+    // 20 rows of 16 pixels: the input at row 19 (y 304), the three lines
+    // right above it (the text moved down by 16 rows).
+    std::vector<G> want = {{0, 256, 0}, {0, 272, 0}, {10, 272, 0}, {0, 304, 18}, {7, 304, 0}, {14, 304, 23}};
+    std::vector<G> got = run(500000);  // odd half-second: cursor shown
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].x, want[i].x) << i;
+        EXPECT_EQ(got[i].y, want[i].y) << i;
+        EXPECT_EQ(got[i].srcLeft, want[i].srcLeft) << i;
+    }
+    EXPECT_EQ(run(1000000).size(), want.size() - 1);  // even: no cursor
 }
 
 }  // namespace
