@@ -383,6 +383,7 @@ void CRenderDeviceSDL::DrawSurface(RECT* pDst, CSurface* pSurface, unsigned int 
     if (dst.right > static_cast<int>(m_nWidth)) dst.right = static_cast<int>(m_nWidth);
     if (dst.bottom > static_cast<int>(m_nHeight)) dst.bottom = static_cast<int>(m_nHeight);
     if (dst.right <= dst.left || dst.bottom <= dst.top || src.right <= src.left || src.bottom <= src.top) return;
+    if (static_cast<int64_t>(src.right) - src.left > INT_MAX || static_cast<int64_t>(src.bottom) - src.top > INT_MAX) return;
     SDL_Rect s{src.left, src.top, src.right - src.left, src.bottom - src.top};
     SDL_Rect d{dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top};
     FlushClear();

@@ -472,3 +472,36 @@ TEST(RenderDevice, ClearHoldsUnderEveryDrawThatDoesNotCoverIt) {
     EXPECT_EQ(dev->GetPixel(0, 0), 0x0A0B0Cu);
     EXPECT_EQ(dev->GetPixel(1, 0), 0x010203u);
 }
+
+TEST(RenderDevice, BackBufferIsLetterboxedIntoTheWindow) {
+    struct {
+        int ww, wh;
+        RECT want;
+    } cases[] = {{800, 600, {0, 0, 800, 600}},     {1600, 600, {400, 0, 1200, 600}}, {800, 1200, {0, 300, 800, 900}},
+                 {1920, 1080, {240, 0, 1680, 1080}}, {400, 300, {0, 0, 400, 300}},   {0, 600, {0, 0, 0, 0}}};
+    for (auto& c : cases) {
+        RECT r = CRenderDeviceSDL::StaticLetterbox(c.ww, c.wh, 800, 600);
+        EXPECT_TRUE(r.left == c.want.left && r.top == c.want.top && r.right == c.want.right && r.bottom == c.want.bottom)
+            << c.ww << "x" << c.wh << " -> " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+
+    // A real (dummy driver) window: the device sizes it and presents into it.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_Window* w = SDL_CreateWindow("", 0, 0, 100, 60, SDL_WINDOW_RESIZABLE);
+    ASSERT_NE(w, nullptr);
+    CRenderDeviceSDL* dev = static_cast<CRenderDeviceSDL*>(CObject::StaticConstructObject(CRenderDeviceSDL::StaticGetClass()));
+    ASSERT_EQ(dev->Init(w, 800, 600, 16, 0, 0, nullptr), 1);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w, &ww, &wh);
+    EXPECT_EQ(ww, 800);
+    EXPECT_EQ(wh, 600);
+    dev->Clear(0, dev->ColorToBBColor(0x00FF0000), 0, 0);
+    dev->Present();
+    RECT v = dev->GetViewport();
+    EXPECT_EQ(v.right - v.left, 800);
+    EXPECT_EQ(dev->GetPixel(0, 0), 0xF800u) << "Present keeps the back buffer";
+    dev->Exit();
+    delete dev;
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
