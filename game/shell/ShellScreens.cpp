@@ -18,6 +18,7 @@
 #include "game/shell/Kelvadon.h"
 #include "game/shell/Standings.h"
 #include "game/shell/TextFormat.h"
+#include "game/shell/UploadHook.h"
 
 namespace {
 
@@ -402,8 +403,8 @@ void CKelvadon::RunCommand(int nCommand) {
             StartContest();
             break;
         case 202:
-            // The upload dialog is not part of this build yet; the command
-            // still leaves the results screen as it would after the dialog.
+            // The dialog is modal; the music comes back after it.
+            GameRunUploadDialog(this);
             PlayMusic();
             GoToMainScreen("0");
             break;
