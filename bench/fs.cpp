@@ -7,7 +7,9 @@
 //    pieces through CFileSystem; counter "speed_vs_plain" is (time to read
 //    the same content from a plain file) / (enciphered read time).
 // Both baselines are timed inside the same iteration, so the ratios do not
-// depend on the machine. bench/fs.cmake links zlib for the baseline.
+// depend on the machine; the Time and bytes_per_second columns therefore
+// cover the measured read and its baseline together. bench/fs.cmake links
+// zlib for the baseline.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
