@@ -24,13 +24,23 @@ int ParseNumber(const char* sz) {
     return static_cast<int>(n);
 }
 
+// CTArray grows by a fixed step, which makes a long list of entries cost
+// quadratic time; capacity is doubled here so a hostile script with millions
+// of items loads in linear time.
+int AppendChild(Item* pParent, Item* p) {
+    CTArray<Item*>& a = pParent->apChildren;
+    int nCap = a.GetCapacity();
+    if (a.GetCount() == nCap && nCap < INT_MAX / 2 && !a.Reserve(nCap < 8 ? 8 : nCap * 2)) return -1;
+    return a.Append(p);
+}
+
 Item* NewEntry(const char* szName, int nValue, Item* pParent) {
     Item* p = new (std::nothrow) Item;
     if (!p) return nullptr;
     p->szName = EngineStrDup(szName);
     p->nValue = nValue;
     p->pParent = pParent;
-    if (!p->szName || (pParent && pParent->apChildren.Append(p) < 0)) {
+    if (!p->szName || (pParent && AppendChild(pParent, p) < 0)) {
         delete p;
         return nullptr;
     }

@@ -223,3 +223,17 @@ TEST(Menu, LoadsThroughTheFileSystem) {
               CResource::StaticConstructResource(CMenu::StaticGetClass(), &dir.fs, "Data/Scripts/x.mnu", nullptr));
     EXPECT_EQ(CMenu::StaticGetClass(), CClass::StaticFindClass("CMenu"));
 }
+
+TEST(Menu, LongMenusKeepEveryEntryInOrder) {
+    std::string s = "menu big {";
+    for (int i = 0; i < 200000; ++i) s += " item i" + std::to_string(i) + " " + std::to_string(i);
+    s += " }";
+    Menu m(s);
+    ASSERT_EQ(1, m.nResult);
+    CMenu::Item* r = m.p->GetRoot();
+    ASSERT_EQ(200000, r->apChildren.GetCount());
+    EXPECT_STREQ("i199999", r->apChildren[199999]->szName);
+    EXPECT_EQ(123456, r->apChildren[123456]->nValue);
+    m.p->SelectPrevItem();
+    EXPECT_EQ(199999, m.Selected());
+}
