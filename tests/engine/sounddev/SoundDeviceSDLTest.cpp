@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -265,6 +269,50 @@ TEST(SoundDeviceSDLFallback, FallsBackToTheDummyDriverWithAWarning) {
     dev.Exit();
     if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else unsetenv("SDL_AUDIODRIVER");
+}
+
+// The real output path: SDL's disk driver calls the device's callback and
+// writes what it mixed to a file, faster than real time.
+TEST(SoundDeviceSDLDisk, TheAudioCallbackPlaysTheEffect) {
+    const char* old = getenv("SDL_AUDIODRIVER");
+    std::string saved = old ? old : "";
+    std::string path = std::string(testing::TempDir()) + "sounddev_disk.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "2", 1);
+    CSound* a = MakeSound(8820, 440.0f);
+    ASSERT_NE(a, nullptr);
+    std::vector<int16_t> pcm = DecodeAll(a);
+    {
+        CSoundDeviceSDL dev;
+        ASSERT_EQ(dev.Init(nullptr, kRate, 8), 1);
+        EXPECT_STREQ(dev.GetDriverName(), "disk");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        int c = dev.PlaySoundA(CSoundDevice::CHANNEL_ANY, a, 0);
+        ASSERT_GE(c, 0);
+        for (int i = 0; i < 2000 && dev.IsPlaying(c); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(dev.IsPlaying(c));
+        dev.Exit();
+    }
+    a->Release();
+    if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
+
+    std::ifstream f(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> out(bytes.size() / 2);
+    memcpy(out.data(), bytes.data(), out.size() * 2);
+    remove(path.c_str());
+    // The effect appears whole, sample for sample, after the silence before it.
+    size_t first = 0;
+    while (first < out.size() && out[first] == 0) ++first;
+    size_t lead = 0;
+    while (lead < pcm.size() && pcm[lead] == 0) ++lead;
+    ASSERT_GE(first, lead);
+    first -= lead;
+    first -= first % 2;
+    ASSERT_GE(out.size(), first + pcm.size());
+    EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), out.begin() + long(first)));
 }
 
 }  // namespace
