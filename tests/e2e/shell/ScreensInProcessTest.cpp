@@ -1,0 +1,172 @@
+// The results, standings and award screens, drawn by the real game in this
+// process (dummy drivers, the built archives, a fixed clock): the game is
+// put into the state under test at the end of its Init, the input script
+// takes a screenshot, and pairs of screenshots that differ in one thing only
+// must differ exactly where that thing is drawn.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "engine/app/Automation.h"
+#include "engine/core/TextOutDevice.h"
+#include "engine/ui/Edit.h"
+#include "game/shell/Kelvadon.h"
+#include "tests/e2e/shell/E2EImage.h"
+
+namespace {
+
+// The game, with a hook that runs after its own Init.
+class CStagedGame : public CKelvadon {
+public:
+    std::function<void(CStagedGame*)> stage;
+    int Init() override {
+        if (!CKelvadon::Init()) return 0;
+        if (stage) stage(this);
+        return 1;
+    }
+};
+
+std::string GameDir() {
+    const char* sz = getenv("ZANDERLY_GAME_DIR");
+    return sz ? sz : ZANDERLY_GAME_DIR_BUILT;
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+class ScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
+        char tmpl[] = "/tmp/zanderly-screens-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        std::string game = GameDir();
+        DIR* d = opendir(game.c_str());
+        ASSERT_NE(d, nullptr);
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".arc") == 0)
+                ASSERT_EQ(symlink((game + "/" + n).c_str(), (dir + "/" + n).c_str()), 0);
+        }
+        closedir(d);
+        std::ofstream(dir + "/Zanderly.cfg", std::ios::binary) << Slurp(game + "/Zanderly.cfg");
+        mkdir((dir + "/data").c_str(), 0755);
+        std::ofstream(dir + "/data/debug.cfg", std::ios::binary) << "set g_PreLoadingMinTime 0\r\n";
+    }
+    void TearDown() override {
+        if (chdir(cwd) != 0) ADD_FAILURE();
+        if (dir.empty() || HasFailure()) return;
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (system(cmd.c_str()) != 0) ADD_FAILURE();
+    }
+    // Runs the game once: stage() after Init, a screenshot at frame 3, quit.
+    bool Shoot(const std::string& name, std::function<void(CStagedGame*)> stage, Image* pOut) {
+        std::string script = dir + "/" + name + ".txt";
+        std::ofstream(script) << "3 cmd screenshot " << name << ".png\n";
+        CAutomation::StaticReset();
+        if (CAutomation::StaticParseArgument("-seed:3") != 1) return false;
+        if (CAutomation::StaticParseArgument("-timestep:20000") != 1) return false;
+        if (CAutomation::StaticParseArgument(("-play:" + script).c_str()) != 1) return false;
+        CStagedGame* game = new CStagedGame();
+        game->stage = stage;
+        int rc = game->Run(game->GetLog(), dir.c_str(), "Zanderly.cfg");
+        game->Release();
+        CAutomation::StaticReset();
+        if (chdir(cwd) != 0) return false;
+        EXPECT_EQ(rc, 0) << name;
+        return rc == 0 && ReadPng(dir + "/" + name + ".png", pOut);
+    }
+
+    std::string dir;
+    char cwd[4096];
+};
+
+// Names three players through the fields and sets their points; the first
+// sport's class may be missing, so the start itself may stop in the menu.
+void ThreePlayers(CStagedGame* g, int nPlayers) {
+    g->SetMode(CKelvadon::MODE_MULTIPLAYER);
+    const char* names[3] = {"Ann", "Bob", "Cid"};
+    for (int i = 0; i < 3; ++i) g->GetPlayerField(i)->SetWindowTextA(i < nPlayers ? names[i] : "");
+    g->SetSelectedSport(CKelvadon::SportClass(0));
+    g->StartContest();
+    if (g->GetContest()) g->SetState(CKelvadon::STATE_MENU);
+    g->SetSelectedSport(CKelvadon::SportClass(0));
+}
+
+}  // namespace
+
+TEST_F(ScreensTest, AwardShowsTheChampionTexts) {
+    Image two, none;
+    ASSERT_TRUE(Shoot("award_two", [](CStagedGame* g) {
+        ThreePlayers(g, 3);
+        for (int s = 0; s < 7; ++s) {
+            g->GetPlayer(0)->m_anPoints[s] = 100;
+            g->GetPlayer(1)->m_anPoints[s] = 50;
+            g->GetPlayer(2)->m_anPoints[s] = 100;
+        }
+        g->SetState(CKelvadon::STATE_AWARD);
+    }, &two));
+    ASSERT_TRUE(Shoot("award_none", [](CStagedGame* g) {
+        ThreePlayers(g, 3);
+        for (int s = 0; s < 7; ++s)
+            for (int p = 0; p < 3; ++p) g->GetPlayer(p)->m_anPoints[s] = -10;  // nobody reaches the best total
+        g->SetState(CKelvadon::STATE_AWARD);
+    }, &none));
+    // g_SuperPigTextYCaption 80 and g_SuperPigTextYNames 470 (data/global.cfg).
+    EXPECT_GT(DiffCount(two, none, 0, 80, 800, 130), 500) << "champion caption";
+    EXPECT_GT(DiffCount(two, none, 0, 470, 800, 520), 500) << "champion names";
+    EXPECT_EQ(DiffCount(two, none, 0, 140, 800, 460), 0) << "nothing else differs";
+    // The black bands at the top and bottom.
+    EXPECT_EQ(two.At(400, 30), 0u);
+    EXPECT_EQ(two.At(10, 560), 0u);
+}
+
+TEST_F(ScreensTest, StandingsListOneLinePerPlayer) {
+    auto stage = [](int nPlayers) {
+        return [nPlayers](CStagedGame* g) {
+            ThreePlayers(g, nPlayers);
+            g->GetPlayer(0)->m_anPoints[0] = 50;  // the first turn of the first sport is done
+            g->SetState(CKelvadon::STATE_PRELIMINARY);
+        };
+    };
+    Image three, two;
+    ASSERT_TRUE(Shoot("prelim_three", stage(3), &three));
+    ASSERT_TRUE(Shoot("prelim_two", stage(2), &two));
+    EXPECT_EQ(DiffCount(three, two, 100, 100, 700, 160), 0) << "lines 1 and 2 are the same";
+    EXPECT_GT(DiffCount(three, two, 100, 160, 700, 190), 100) << "line 3 only with three players";
+}
+
+TEST_F(ScreensTest, ResultsShowTheScoreLine) {
+    auto stage = [](int nPoints) {
+        return [nPoints](CStagedGame* g) {
+            g->SetMode(CKelvadon::MODE_SINGLEPLAYER);
+            g->GetNameField()->SetWindowTextA("Sol");
+            g->SetSelectedSport(CKelvadon::SportClass(0));
+            g->StartContest();
+            if (g->GetContest()) g->SetState(CKelvadon::STATE_MENU);
+            g->GetPlayer(0)->m_anPoints[3] = nPoints;
+            g->SetState(CKelvadon::STATE_RESULTS);
+        };
+    };
+    Image low, high;
+    ASSERT_TRUE(Shoot("results_low", stage(10), &low));
+    ASSERT_TRUE(Shoot("results_high", stage(4000), &high));
+    EXPECT_GT(DiffCount(low, high, 0, 380, 800, 420), 200) << "score line";
+    // 4000 enters the table at the top, 10 does not enter: the first row differs.
+    EXPECT_GT(DiffCount(low, high, 100, 100, 700, 130), 200) << "first table row";
+    // The highscore file was saved at once, before the program ended.
+    struct stat st;
+    EXPECT_EQ(stat((dir + "/Zanderly.hsc").c_str(), &st), 0);
+}
