@@ -51,6 +51,8 @@ void DrawAthlete(cairo_t* cr, const Pose& p, double x, double y, double scale,
 void DrawShadow(cairo_t* cr, const Pose& p, double x, double y, double scale, uint32_t colour);
 
 // Bounding box of the drawn athlete around the anchor, for frame sizes.
+// (at scale 1; the sprint draws at kSprintScale).
 constexpr int kAthleteLeft = 70, kAthleteRight = 70, kAthleteUp = 132, kAthleteDown = 8;
+constexpr double kSprintScale = 1.22;
 
 }  // namespace assets

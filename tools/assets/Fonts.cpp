@@ -39,7 +39,7 @@ void BakeFont(Output& out, const FontStyle& st) {
     std::vector<Cell> cells;
     for (unsigned c = 32; c <= 255; ++c) {
         unsigned u = UnicodeFromCp1252((unsigned char)c);
-        if (u == 0 || (c >= 0x7F && c <= 0xA0 && c != 0xA0) || !HasGlyph(st.face, u)) continue;
+        if (u == 0 || c == 0x7F || (c != 0xA0 && !HasGlyph(st.face, u))) continue;
         if (c == 0xA0) u = 0x20;  // no-break space draws as a space
         std::string s = Utf8FromCp1252(std::string(1, (char)c));
         if (c == 0xA0) s = " ";

@@ -24,7 +24,7 @@ namespace assets {
 namespace {
 
 const std::string kDir = "Data/Surfaces/Sprint/";
-constexpr double kScale = 1.0;
+constexpr double kScale = kSprintScale;
 constexpr uint32_t kShadow = 0x8A3322;
 
 Pose RunPose(double phi, double amp, double lean) {
@@ -116,20 +116,22 @@ std::vector<Pose> Range(int n, const std::function<Pose(int)>& f) {
 
 void WriteAthlete(Output& out, const std::string& name, double fps, const std::vector<Pose>& poses,
                   bool shadow) {
-    Sheet sheet(1440);
+    Sheet sheet(1800);
+    const int left = (int)(kAthleteLeft * kScale), right = (int)(kAthleteRight * kScale),
+              up = (int)(kAthleteUp * kScale), down = (int)(kAthleteDown * kScale);
     for (const Pose& p : poses) {
-        Image im(kAthleteLeft + kAthleteRight, kAthleteUp + kAthleteDown);
-        DrawAthlete(im.Cr(), p, kAthleteLeft, kAthleteUp, kScale);
-        sheet.Add(std::move(im), kAthleteLeft, kAthleteUp);
+        Image im(left + right, up + down);
+        DrawAthlete(im.Cr(), p, left, up, kScale);
+        sheet.Add(std::move(im), left, up);
     }
     out.WriteSheetSprite(kDir + name + ".spr", fps, sheet);
     if (!shadow) return;
-    Sheet sh(1600);
-    const int left = 40, right = 170, up = 48, down = 6;
+    Sheet sh(1800);
+    const int sl = (int)(40 * kScale), sr = (int)(170 * kScale), su = (int)(48 * kScale), sd = 6;
     for (const Pose& p : poses) {
-        Image im(left + right, up + down);
-        DrawShadow(im.Cr(), p, left, up, kScale, kShadow);
-        sh.Add(std::move(im), left, up);
+        Image im(sl + sr, su + sd);
+        DrawShadow(im.Cr(), p, sl, su, kScale, kShadow);
+        sh.Add(std::move(im), sl, su);
     }
     KeyMode km;
     km.matte = kShadow;

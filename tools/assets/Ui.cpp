@@ -767,17 +767,20 @@ void MakeModeAndSportButtons(Output& out) {
 }
 
 void MakeIcon(Output& out) {
+    // Square and opaque: a window icon has no colour key.
     Image im(64, 64);
     cairo_t* cr = im.Cr();
-    RoundRect(cr, 2, 2, 60, 60, 14);
-    VGradient(cr, 2, 62, pal::Orange, pal::Red);
-    cairo_fill_preserve(cr);
-    SetColor(cr, pal::Ink);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    cairo_rectangle(cr, 0, 0, 64, 64);
+    VGradient(cr, 0, 64, pal::Orange, pal::Red);
+    cairo_fill(cr);
+    Star(cr, 32, 34, 30, 13, 5);
+    SetColor(cr, 0xFFFFFF, 0.25);
+    cairo_fill(cr);
     SetFont(cr, FACE_COMIC_BOLD, 50);
     OutlinedText(cr, "Z", 32, 50, 0.5, pal::Yellow, pal::Ink, 3);
-    out.WriteTga(kUi + "Icon.tga", im);
+    KeyMode km;
+    km.opaque = true;
+    out.WriteTga(kUi + "Icon.tga", im, km);
 }
 
 }  // namespace
