@@ -126,17 +126,44 @@ struct Scene {
     }
 };
 
-// Seconds per full-frame (800 x 600 x 4 bytes) memcpy, averaged.
-double MemcpySeconds() {
-    std::vector<uint8_t> a(W * H * 4, 1), b(W * H * 4, 2);
-    const int n = 200;
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < n; ++i) {
-        memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
+// One full-frame (800 x 600 x 4 bytes) memcpy, the baseline. It runs in
+// blocks between blocks of the measured work, so that both see the same load
+// on the machine.
+struct Baseline {
+    std::vector<uint8_t> a = std::vector<uint8_t>(W * H * 4, 1), b = std::vector<uint8_t>(W * H * 4, 2);
+    double Run(int n) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i) {
+            memcpy(b.data(), a.data(), a.size());
+            benchmark::DoNotOptimize(b.data());
+            benchmark::ClobberMemory();
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / n;
+};
+
+const int kBlock = 16;
+
+template <class F>
+void MeasureAgainstMemcpy(benchmark::State& state, F work) {
+    Baseline base;
+    double tWork = 0, tBase = 0;
+    int64_t nWork = 0, nBase = 0;
+    int inBlock = 0;
+    for (auto _ : state) {
+        if (inBlock == 0) {
+            state.PauseTiming();
+            tBase += base.Run(kBlock);
+            nBase += kBlock;
+            state.ResumeTiming();
+        }
+        inBlock = (inBlock + 1) % kBlock;
+        auto t0 = std::chrono::steady_clock::now();
+        work();
+        tWork += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++nWork;
+    }
+    state.counters["x_memcpy"] = nWork && tBase > 0 ? (tWork / nWork) / (tBase / nBase) : 0;
 }
 
 void BM_FrameDraw(benchmark::State& state) {
@@ -145,16 +172,10 @@ void BM_FrameDraw(benchmark::State& state) {
         state.SkipWithError("scene could not be built");
         return;
     }
-    double base = MemcpySeconds(), total = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+    MeasureAgainstMemcpy(state, [&] {
         s.Draw();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++frames;
         benchmark::DoNotOptimize(s.pDev->GetBackBuffer());
-    }
-    state.counters["x_memcpy"] = frames ? (total / frames) / base : 0;
+    });
 }
 BENCHMARK(BM_FrameDraw)->Unit(benchmark::kMicrosecond);
 
@@ -164,15 +185,7 @@ void BM_Present(benchmark::State& state) {
         state.SkipWithError("no window or renderer");
         return;
     }
-    double base = MemcpySeconds(), total = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        s.pDev->Present();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++frames;
-    }
-    state.counters["x_memcpy"] = frames ? (total / frames) / base : 0;
+    MeasureAgainstMemcpy(state, [&] { s.pDev->Present(); });
 }
 BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
 
