@@ -249,3 +249,18 @@ TEST_F(GameRun, ClickRunsAnItemOnlyWhenPressedAndReleasedOnIt) {
     EXPECT_EQ(DiffCount(mode, slidOff, 600, 540, 780, 590), 0) << "and the button is back to normal";
     EXPECT_GT(DiffCount(mode, names, 0, 60, 800, 420), 1000) << "released on it: the names screen";
 }
+
+TEST_F(GameRun, FreshInstallWithoutUserFileStartsAndWritesOne) {
+    ASSERT_EQ(remove((dir + "/Zanderly.cfg").c_str()), 0);
+    ASSERT_EQ(Run("2 cmd quit\n"), 0) << ReadFile(dir + "/stderr.txt") << Log();
+    std::string cfg = ReadFile(dir + "/Zanderly.cfg");
+    EXPECT_NE(cfg.find("set g_RenderDevice CRenderDeviceSDL p\r\n"), std::string::npos) << cfg;
+    EXPECT_NE(cfg.find("bind space +action"), std::string::npos) << cfg;
+}
+
+TEST_F(GameRun, OtherConfigurationFileByCommandLine) {
+    WriteFile(dir + "/Mine.cfg", ReadFile(dir + "/Zanderly.cfg") + "set r_FullScreen 0 p\r\nbind z +rhythm\r\n");
+    ASSERT_EQ(Run("2 cmd quit\n", {"-c:Mine.cfg"}), 0) << Log();
+    EXPECT_NE(Log().find("Reading configuration from \"Mine.cfg\""), std::string::npos);
+    EXPECT_NE(ReadFile(dir + "/Mine.cfg").find("bind z +rhythm"), std::string::npos);
+}
