@@ -190,6 +190,9 @@ TEST_F(SoundDeviceSDLTest, StreamsMayTakeAnIdleEffectChannel) {
     CSoundDevice::Stream* s = m_pDev->OpenStream(music, 1);
     EXPECT_EQ(m_pDev->PlayStream(CSoundDevice::CHANNEL_ANY, s, 1), -1);  // the effect still plays
     Mix(1000);
+    // A channel started within the current millisecond is not yet taken
+    // over; mixing by hand runs far ahead of the clock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
     EXPECT_EQ(m_pDev->PlayStream(CSoundDevice::CHANNEL_ANY, s, 1), 0);
     EXPECT_EQ(m_pDev->IsStreamChannel(0), 1);
     EXPECT_EQ(m_pDev->PlaySoundA(CSoundDevice::CHANNEL_ANY, a, 0), -1);
