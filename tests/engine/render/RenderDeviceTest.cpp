@@ -72,10 +72,12 @@ TEST(RenderFormat, MasksAndColoursFollowTheBackBufferFormat) {
 }
 
 TEST(RenderDevice, BackBufferFormatFollowsBitDepth) {
-    for (unsigned bpp : {32u, 16u}) {
+    for (unsigned bpp : {32u, 16u, 24u}) {
         OffscreenDevice dev(64, 32, bpp);
         ASSERT_TRUE(dev.Ok());
-        EXPECT_EQ(dev->GetBackBufferFormat(), bpp == 32 ? CBitmap::FORMAT_A8R8G8B8 : CBitmap::FORMAT_R5G6B5);
+        EXPECT_EQ(dev->GetBackBufferFormat(), bpp == 32   ? CBitmap::FORMAT_A8R8G8B8
+                                              : bpp == 16 ? CBitmap::FORMAT_R5G6B5
+                                                          : CBitmap::FORMAT_R8G8B8);
         unsigned w = 0, h = 0, b = 0;
         int fs = 1;
         dev->GetResolution(&w, &h, &b, &fs);
@@ -83,7 +85,7 @@ TEST(RenderDevice, BackBufferFormatFollowsBitDepth) {
         EXPECT_EQ(h, 32u);
         EXPECT_EQ(b, bpp);
         EXPECT_EQ(fs, 0);
-        EXPECT_EQ(dev->ColorToBBColor(0x0000FF00), bpp == 32 ? 0x0000FF00ul : 0x07E0ul);
+        EXPECT_EQ(dev->ColorToBBColor(0x0000FF00), bpp == 16 ? 0x07E0ul : 0x0000FF00ul);
     }
     OffscreenDevice bad(0, 32);
     EXPECT_FALSE(bad.Ok());
@@ -124,7 +126,7 @@ TEST(RenderDevice, UnscaledDrawIsClippedAtEveryEdge) {
 
 TEST(RenderDevice, ColourKeyOnlyWithTheFlag) {
     auto four = [](int x, int) -> uint32_t { return x % 2 == 0 ? 0x00FF00 : (x == 1 ? 0xFF0000 : 0x0000FF); };
-    for (unsigned bpp : {32u, 16u}) {
+    for (unsigned bpp : {32u, 16u, 24u}) {
         for (int alpha32 = 0; alpha32 < 2; ++alpha32) {
             OffscreenDevice dev(8, 2, bpp);
             ASSERT_TRUE(dev.Ok());
