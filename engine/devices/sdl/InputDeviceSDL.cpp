@@ -126,6 +126,7 @@ void CInputDeviceSDL::ResetState() {
     m_nRepeat = 0;
     m_nHeldChar = 0;
     m_bHeldCharOpen = 0;
+    m_bDropRepeatText = 0;
     m_nMouseX = m_nMouseY = 0;
     m_bHavePosition = 0;
     for (int64_t& t : m_anLastDown) t = kNeverPressed;
@@ -166,9 +167,12 @@ int SDLCALL CInputDeviceSDL::StaticEventWatch(void* pUser, SDL_Event* pEvent) {
                                              pEvent->window.event == SDL_WINDOWEVENT_FOCUS_LOST);
     if (!focus && !IsInputEvent(type)) return 0;
     std::lock_guard<std::mutex> lock(self->m_Mutex);
-    // A stalled game must not grow this without bound; mouse motion is what
-    // fills it, and dropping old motion loses nothing that matters.
-    if (self->m_aPending.GetCount() < MAX_PENDING || focus) self->m_aPending.Append(*pEvent);
+    // A stalled game must not grow this without bound. Mouse motion is what
+    // fills it and goes first; keys and buttons are kept longer so that none
+    // is left held down.
+    int n = self->m_aPending.GetCount();
+    if (n >= 2 * MAX_PENDING || (n >= MAX_PENDING && type == SDL_MOUSEMOTION)) return 0;
+    self->m_aPending.Append(*pEvent);
     return 0;
 }
 
@@ -226,7 +230,13 @@ void CInputDeviceSDL::HandleEvent(const SDL_Event& e, int64_t nNow) {
     if (!m_bFocus) return;
     switch (e.type) {
         case SDL_KEYDOWN: {
-            if (e.key.repeat) return;
+            // The system's key repeat: ignored, with the text it types (which
+            // SDL sends right after it).
+            if (e.key.repeat) {
+                m_bDropRepeatText = 1;
+                return;
+            }
+            m_bDropRepeatText = 0;
             unsigned code = StaticScancodeToKeyCode(e.key.keysym.scancode);
             if (!code) return;
             m_abKeys[code] = 128;
@@ -253,9 +263,14 @@ void CInputDeviceSDL::HandleEvent(const SDL_Event& e, int64_t nNow) {
             m_abKeys[code] = 0;
             AddEvent(EVENT_KEYUP, int(code), 0);
             m_bHeldCharOpen = 0;
+            m_bDropRepeatText = 0;
             break;
         }
         case SDL_TEXTINPUT: {
+            if (m_bDropRepeatText) {
+                m_bDropRepeatText = 0;
+                return;
+            }
             unsigned char buf[SDL_TEXTINPUTEVENT_TEXT_SIZE];
             char text[SDL_TEXTINPUTEVENT_TEXT_SIZE + 1];
             memcpy(text, e.text.text, SDL_TEXTINPUTEVENT_TEXT_SIZE);

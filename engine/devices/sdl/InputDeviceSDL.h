@@ -38,7 +38,8 @@ public:
     static const int64_t kRepeatInterval = 33000;
     static const int64_t kDoubleClickTime = 333333;
     enum { BUTTON_COUNT = 4 };
-    // Input events collected between two Updates beyond this are dropped.
+    // Mouse motion collected between two Updates beyond this many events is
+    // dropped, everything beyond twice as many.
     enum { MAX_PENDING = 4096 };
 
     CInputDeviceSDL();
@@ -95,6 +96,7 @@ private:
     int m_nRepeat;
     int m_nHeldChar;        // character the held key typed; 0 = none
     int m_bHeldCharOpen;    // the held key's text may still arrive
+    int m_bDropRepeatText;  // the next text comes from the system's key repeat
 
     int m_nMouseX, m_nMouseY;
     int m_bHavePosition;

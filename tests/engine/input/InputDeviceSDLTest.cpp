@@ -150,6 +150,17 @@ TEST_F(InputDeviceSDLTest, CharactersFromKeysAndSDLRepeatsIgnored) {
         Step(t + 1000);
         t += 10000;
     }
+    // The system's own repeat and the text it types are both ignored.
+    Key(SDL_SCANCODE_A, true);
+    Text("a");
+    EXPECT_EQ(Step(t), (std::vector<Ev>{{KD, 0x1E, 0}, {CH, 'a', 0}}));
+    Key(SDL_SCANCODE_A, true, 1);
+    Text("a");
+    Text("b");  // typed otherwise (an input method): kept
+    EXPECT_EQ(Step(t + 30000), (std::vector<Ev>{{CH, 'b', 0}}));
+    Key(SDL_SCANCODE_A, false);
+    Step(t + 40000);
+    t += 100000;
     // The key's character repeats with it.
     Key(SDL_SCANCODE_BACKSPACE, true);
     Step(t);
