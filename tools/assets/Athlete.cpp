@@ -256,12 +256,20 @@ void HeadSide(cairo_t* cr, const Limbs& l, const Pose& p, const Paint& pt) {
         cairo_restore(cr);
         return;
     }
-    // Ear.
-    cairo_arc(cr, r * 0.25, r * 0.12, r * 0.2, 0, 2 * M_PI);
+    // Ear: a small shaded shell with an inner curve, at the hair line.
+    cairo_save(cr);
+    cairo_translate(cr, r * 0.32, r * 0.1);
+    cairo_scale(cr, 0.8, 1.0);
+    cairo_arc(cr, 0, 0, r * 0.2, 0, 2 * M_PI);
+    cairo_restore(cr);
     SetColor(cr, pal::SkinShade);
     cairo_fill_preserve(cr);
     SetColor(cr, pal::Ink);
-    cairo_set_line_width(cr, 1.6);
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+    cairo_arc(cr, r * 0.32, r * 0.1, r * 0.09, -M_PI / 2, M_PI / 2);
+    SetColor(cr, pal::Ink);
+    cairo_set_line_width(cr, 1.1);
     cairo_stroke(cr);
     int mood = (int)std::lround(p.mood);
     // Eye and brow.
