@@ -82,7 +82,9 @@ int main(int argc, char** argv) {
     auto want = [&](const char* f) {
         if (cmd == "contact") {
             std::string fam = family;
-            if (fam == "athlete" || fam == "track" || fam == "scene") fam = "sprint";
+            if (fam == "scene")  // the sprint under the contest display
+                return !std::strcmp(f, "sprint") || !std::strcmp(f, "display") || !std::strcmp(f, "fonts");
+            if (fam == "athlete" || fam == "track") fam = "sprint";
             if (fam == "screens") return !std::strcmp(f, "ui") || !std::strcmp(f, "fonts");
             return fam == f || (fam == "sprint" && !std::strcmp(f, "sprint"));
         }
