@@ -430,6 +430,8 @@ int CSoundDeviceSDL::PlayStream(int nChannel, Stream* pStream, unsigned nFlags) 
     Channel* ch = m_aChannels[nChannel];
     if (!ch->pBuffer || !pStream->pDecoder) return -1;
     StopThread(ch);
+    // Music that has run out starts over rather than playing its silence.
+    if (ch->nEnding && !StopStream(pStream, 1)) return -1;
     m_pMixer->SetNotify(ch->pBuffer, &ch->Notify, (ch->nRingSize / 2) / ch->nBlockAlign);
     if (ch->nFillState == 2) ch->nFillState = -1;
     pStream->nPlayFlags = nFlags;

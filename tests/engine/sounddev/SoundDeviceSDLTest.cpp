@@ -244,6 +244,10 @@ TEST_F(SoundDeviceSDLTest, NonLoopingStreamPlaysToItsEndAndStops) {
     ASSERT_GT(out.size(), pcm.size());
     EXPECT_TRUE(std::equal(pcm.begin(), pcm.end(), out.begin()));
     for (size_t i = pcm.size(); i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
+    // Played again after its end, it starts over.
+    EXPECT_EQ(m_pDev->PlayStream(CSoundDevice::CHANNEL_ANY, s, 0), ch);
+    std::vector<int16_t> again = Mix(4410);
+    EXPECT_TRUE(std::equal(again.begin(), again.end(), pcm.begin()));
     m_pDev->CloseStream(s);
 }
 
