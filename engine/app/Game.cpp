@@ -245,7 +245,7 @@ void CGame::StepAutomation() {
 }
 
 void CGame::FrameFunc(const Frame& frame) {
-    StepAutomation();
+    // The viewport first: scripted mouse positions are mapped through it.
     if (m_pInputDevice && m_pRenderDevice && m_hWnd) {
         unsigned int w = 0, h = 0;
         m_pRenderDevice->GetResolution(&w, &h, nullptr, nullptr);
@@ -254,6 +254,7 @@ void CGame::FrameFunc(const Frame& frame) {
         if (w && h && ww && wh)
             m_pInputDevice->SetViewport(CRenderDeviceSDL::StaticLetterbox(ww, wh, static_cast<int>(w), static_cast<int>(h)), w, h);
     }
+    StepAutomation();
 
     ms_fAccumulator += frame.fElapsed;
     while (ms_fAccumulator >= m_fTickDuration) {

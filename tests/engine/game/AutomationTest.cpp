@@ -231,3 +231,23 @@ TEST_F(AutomationTest, PlayedScriptDrivesTheGameAndIsRecordedAndQuits) {
     EXPECT_TRUE(log2.Has("Input script line 1: malformed action.\n")) << log2.text;
     delete g2;
 }
+
+TEST_F(AutomationTest, ScriptedMousePositionsAreBackBufferPixels) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    CInputDeviceSDL* input = static_cast<CInputDeviceSDL*>(CObject::StaticConstructObject(CInputDeviceSDL::StaticGetClass()));
+    // an 800 x 600 back buffer letterboxed into a 1600 x 600 window
+    input->SetViewport(RECT{400, 0, 1200, 600}, 800, 600);
+    const char script[] = "0 mouse 400 300\n0 mouse 0 0\n";
+    CInputScript s;
+    ASSERT_EQ(s.Parse(script, sizeof(script) - 1, nullptr), 1);
+    s.Step(0, nullptr, input, nullptr, nullptr);
+    std::vector<std::pair<int, int>> got;
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) == 1) got.push_back({e.motion.x, e.motion.y});
+    std::vector<std::pair<int, int>> want{{800, 300}, {400, 0}};
+    EXPECT_EQ(got, want);
+    delete input;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
