@@ -1,5 +1,7 @@
 #include "tools/assets/Contact.h"
 
+#include <vorbis/vorbisfile.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -460,6 +462,58 @@ bool WriteShellScreens(const Output& out, const std::string& png) {
         cairo_set_source_surface(sheet.Cr(), scr.Surface(), (k % 2) * 800, (k / 2) * 600);
         cairo_paint(sheet.Cr());
         cairo_restore(sheet.Cr());
+    }
+    return cairo_surface_write_to_png(sheet.Surface(), png.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+bool WriteSoundSheet(const Output& out, const std::string& png) {
+    // Each sound as min/max columns over its length, one strip per file, so
+    // envelopes, loops and levels can be read at a glance.
+    const std::vector<std::string>& files = out.Sounds();
+    const int w = 1500, strip = 70;
+    Image sheet(w + 20, (int)files.size() * (strip + 22) + 10);
+    cairo_t* cr = sheet.Cr();
+    SetColor(cr, 0x303038);
+    cairo_paint(cr);
+    int y = 8;
+    for (const std::string& rel : files) {
+        OggVorbis_File vf;
+        std::string path = out.Root() + "/" + rel;
+        if (ov_fopen(path.c_str(), &vf) != 0) return false;
+        vorbis_info* vi = ov_info(&vf, -1);
+        std::vector<float> mono;
+        float** pcm;
+        int bit;
+        long n;
+        while ((n = ov_read_float(&vf, &pcm, 4096, &bit)) > 0)
+            for (long i = 0; i < n; ++i) {
+                float s = 0;
+                for (int c = 0; c < vi->channels; ++c) s += pcm[c][i];
+                mono.push_back(s / vi->channels);
+            }
+        double secs = (double)mono.size() / vi->rate;
+        int channels = vi->channels;
+        ov_clear(&vf);
+        char label[256];
+        std::snprintf(label, sizeof label, "%s  %.2f s  %d ch", rel.c_str(), secs, channels);
+        SetFont(cr, FACE_DEJAVU_SANS, 12);
+        OutlinedText(cr, label, 10, y + 12, 0, 0xFFFFFF, 0, 0);
+        y += 16;
+        // Ten seconds fill the strip; longer sounds are squeezed.
+        double perPx = std::max(1.0, std::max(secs, 10.0) * 44100 / w);
+        cairo_rectangle(cr, 10, y, w, strip);
+        SetColor(cr, 0x181820);
+        cairo_fill(cr);
+        for (int x = 0; x < w; ++x) {
+            size_t a = (size_t)(x * perPx), b = std::min(mono.size(), (size_t)((x + 1) * perPx));
+            if (a >= mono.size()) break;
+            float lo = 0, hi = 0;
+            for (size_t i = a; i < b; ++i) lo = std::min(lo, mono[i]), hi = std::max(hi, mono[i]);
+            cairo_rectangle(cr, 10 + x, y + strip / 2.0 - hi * strip / 2, 1, std::max(1.0, (double)(hi - lo) * strip / 2));
+            SetColor(cr, hi > 0.99f || lo < -0.99f ? 0xFF4040 : 0x7FD0FF);
+            cairo_fill(cr);
+        }
+        y += strip + 6;
     }
     return cairo_surface_write_to_png(sheet.Surface(), png.c_str()) == CAIRO_STATUS_SUCCESS;
 }

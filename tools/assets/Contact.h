@@ -30,6 +30,8 @@ bool ReadTga(const std::string& path, Image*& out, uint32_t key = kKeyGreen);
 bool WriteContactSheet(const Output& out, const std::string& family, const std::string& png);
 // Title, mode, sport, help, award and kids title screens as the shell lays them out.
 bool WriteShellScreens(const Output& out, const std::string& png);
+// Every sound's waveform on one sheet.
+bool WriteSoundSheet(const Output& out, const std::string& png);
 bool WriteSprintScene(const Output& out, const TrackLayout& lay, const std::string& png);
 
 }  // namespace assets

@@ -77,11 +77,18 @@ public:
 
     // Every sprite and font written, by family (for contact sheets and checks).
     const std::map<std::string, std::vector<std::string>>& Families() const { return m_mFamilies; }
+    // Every sound written (WriteSound), in order.
+    const std::vector<std::string>& Sounds() const { return m_aSounds; }
+    void WriteSound(const std::string& rel, const std::string& ogg) {
+        WriteFile(rel, ogg);
+        m_aSounds.push_back(rel);
+    }
 
 private:
     std::string m_szRoot;
     std::string m_szFamily = "misc";
     std::map<std::string, std::vector<std::string>> m_mFamilies;
+    std::vector<std::string> m_aSounds;
 };
 
 std::string FormatNum(double v);

@@ -26,7 +26,7 @@ namespace {
 int g_nSerial = 0x5A4E0000;
 
 void Write(Output& out, const std::string& rel, const Wave& l, const Wave& r = Wave()) {
-    out.WriteFile(rel, EncodeOgg(l, r, 0.35f, ++g_nSerial));
+    out.WriteSound(rel, EncodeOgg(l, r, 0.35f, ++g_nSerial));
 }
 
 double Midi(double n) { return 440.0 * std::pow(2.0, (n - 69) / 12.0); }

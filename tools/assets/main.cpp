@@ -4,7 +4,7 @@
 //
 //   zanderly-assets generate <out> [--sprint-cfg <file>] [--only <family>...]
 //   zanderly-assets convert <src dir> <out dir>
-//   zanderly-assets contact <out> <family|scene|screens> <png> [--sprint-cfg <file>]
+//   zanderly-assets contact <out> <family|scene|screens|sounds> <png> [--sprint-cfg <file>]
 #include "tools/assets/Contact.h"
 #include "tools/assets/Recipes.h"
 #include "tools/assets/TextConvert.h"
@@ -45,7 +45,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: zanderly-assets generate <out> [--sprint-cfg <file>] [--only <family>]\n"
                  "       zanderly-assets convert <src dir> <out dir>\n"
-                 "       zanderly-assets contact <out> <family|scene|screens> <png> [--sprint-cfg <file>]\n"
+                 "       zanderly-assets contact <out> <family|scene|screens|sounds> <png> [--sprint-cfg <file>]\n"
                  "families: fonts ui loading display sprint sounds\n");
     return 2;
 }
@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
     if (cmd == "contact") {
         bool ok = family == "scene"     ? WriteSprintScene(out, lay, png)
                   : family == "screens" ? WriteShellScreens(out, png)
+                  : family == "sounds"  ? WriteSoundSheet(out, png)
                                         : WriteContactSheet(out, family, png);
         if (!ok) {
             std::fprintf(stderr, "zanderly-assets: no contact sheet for %s\n", family.c_str());
