@@ -61,8 +61,10 @@ int CTileMap::Parse(CScript* pScript) {
         }
         // Cells the list leaves out are holes rather than tile 0.
         for (uint64_t i = 0; i < nCells; ++i) m_pnIDs[i] = -1;
-        m_nWidth = static_cast<unsigned>(nWidth);
-        m_nHeight = static_cast<unsigned>(nHeight);
+        // A map without cells is 0 x 0, so that a caller walking its rows
+        // does not loop over two billion empty ones.
+        m_nWidth = nCells ? static_cast<unsigned>(nWidth) : 0u;
+        m_nHeight = nCells ? static_cast<unsigned>(nHeight) : 0u;
         bFound = 1;
 
         CScript::Block ids;

@@ -40,9 +40,11 @@ TEST(TileMap, ShortAndRepeatedLists) {
     EXPECT_EQ(-1, p->GetTileID(1, 1));
     p->Release();
 
-    CTileMap* empty = Load("tilemap t 0 5 { idlist { id x 1 } }");
+    // A map without cells loads as 0 x 0, whatever the other side says.
+    CTileMap* empty = Load("tilemap t 0 2000000000 { idlist { id x 1 } }");
     ASSERT_NE(nullptr, empty);
     EXPECT_EQ(0u, empty->GetWidth());
+    EXPECT_EQ(0u, empty->GetHeight());
     empty->Release();
 }
 
