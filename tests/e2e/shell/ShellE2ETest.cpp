@@ -264,3 +264,36 @@ TEST_F(GameRun, OtherConfigurationFileByCommandLine) {
     EXPECT_NE(Log().find("Reading configuration from \"Mine.cfg\""), std::string::npos);
     EXPECT_NE(ReadFile(dir + "/Mine.cfg").find("bind z +rhythm"), std::string::npos);
 }
+
+TEST_F(GameRun, TooFewPlayersWarningShowsForFiveSeconds) {
+    // Multiplayer names screen, Enter without names: the warning shows, is
+    // gone after 5 s (250 frames of 20 ms) and comes back with the next Enter.
+    std::string script =
+        "3 key return down\n"
+        "4 key return up\n"
+        "6 key down down\n"
+        "7 key down up\n"
+        "8 key down down\n"
+        "9 key down up\n"
+        "11 key return down\n"
+        "12 key return up\n"
+        "13 cmd screenshot names.png\n"
+        "14 key return down\n"
+        "15 key return up\n"
+        "18 cmd screenshot warn.png\n"
+        "280 cmd screenshot gone.png\n"
+        "282 key return down\n"
+        "283 key return up\n"
+        "286 cmd screenshot again.png\n";
+    ASSERT_EQ(Run(script), 0) << ReadFile(dir + "/stderr.txt") << Log();
+    Image names, warn, gone, again;
+    ASSERT_TRUE(ReadPng(dir + "/names.png", &names));
+    ASSERT_TRUE(ReadPng(dir + "/warn.png", &warn));
+    ASSERT_TRUE(ReadPng(dir + "/gone.png", &gone));
+    ASSERT_TRUE(ReadPng(dir + "/again.png", &again));
+    // The warning row (0, 380) to (800, 420); the scroller below it moves.
+    EXPECT_GT(DiffCount(names, warn, 0, 380, 800, 420), 300) << "the warning shows";
+    EXPECT_EQ(DiffCount(names, gone, 0, 380, 800, 420), 0) << "and is gone after five seconds";
+    EXPECT_EQ(DiffCount(warn, again, 0, 380, 800, 420), 0) << "and comes back";
+    EXPECT_EQ(Log().find("Init contest failed"), std::string::npos) << "no contest was started";
+}
