@@ -2,8 +2,10 @@
 // SDL_Surface of r_Width x r_Height in the format r_BitDepth asks for (32:
 // XRGB8888, read as FORMAT_A8R8G8B8; 16: FORMAT_R5G6B5). Every surface is
 // converted once, on first use, into an SDL_Surface of the same format and
-// kept in the surface cache (blend mode none; colour-keyed ones RLE-encoded),
-// charged at power-of-two size against a video memory budget. Present copies
+// kept in the surface cache (blend mode none; colour-keyed ones RLE-encoded
+// unless they are drawn in parts, like font and sprite sheets), charged at
+// power-of-two size against a video memory budget (r_VideoMemory). Clear is
+// deferred and dropped when an opaque picture covers the whole back buffer. Present copies
 // the back buffer into a streaming texture (lock + row copy) and lets the
 // SDL renderer scale it, letterboxed, into the window, which the player may
 // resize. Without a window (Init with a null handle) the device only draws
