@@ -1,9 +1,10 @@
 // Every sound of the game, synthesised: the menu tune, the loading blip,
 // the crowd, the jingles, the starter's voice and gun, the footsteps.
 //
-// Levels: the music peaks at -7 dB, the crowd loops at -11 dB, effects and
-// jingles at -4 to -6 dB, so the mixer can sum music or crowd with a few
-// effects without clipping.
+// Levels (peaks): music -7 dB, crowd murmur -11 dB, crowd reactions -6 to
+// -7 dB, gun and starter -3.5 to -4 dB, jingles -4.5 to -6 dB: the murmur
+// under the loudest effect stays below full scale, and the music never
+// plays with the crowd (it stops while a contest runs).
 #include "tools/assets/Audio.h"
 #include "tools/assets/Recipes.h"
 
@@ -324,7 +325,7 @@ void MakeCrowd(Output& out) {
             double t = (double)i / kRate;
             w[i] *= (float)(std::min(1.0, t / 0.8) * std::min(1.0, (5 - t) / 1.2));
         }
-        Normalize(w, 0.55f);
+        Normalize(w, 0.45f);
         Write(out, d + "AS_Amb-E.ogg", w);
     }
     {  // Suspense: the crowd hushes.
@@ -355,7 +356,7 @@ void MakeCrowd(Output& out) {
         Normalize(wo, 0.3f);
         MixInto(w, wo, Samples(0.1), 1.0f);
         Fade(w, 30, 900);
-        Normalize(w, 0.6f);
+        Normalize(w, 0.5f);
         Write(out, d + "AS_Amb-RG.ogg", w);
     }
     {  // Bad: a long disappointed "aww".
@@ -544,7 +545,7 @@ Wave Announce(const char* text, const char* pitch, double fallbackHz) {
     for (float& v : w) v = lp.Low(hp.High(v));
     Room(w, 0.35, 1.2);
     Fade(w, 2, 200);
-    Normalize(w, 0.7f);
+    Normalize(w, 0.62f);
     return w;
 }
 
@@ -578,13 +579,13 @@ void MakeSprintSounds(Output& out) {
     Write(out, d + "RUN_Set.ogg", Announce("Set", "48", 520));
     {
         Wave w = Shot(11);
-        Normalize(w, 0.8f);
+        Normalize(w, 0.68f);
         Write(out, d + "RUN_Starter.ogg", w);
     }
     {
         Wave w = Shot(12);
         MixInto(w, Shot(13), Samples(0.28), 1.0f);
-        Normalize(w, 0.8f);
+        Normalize(w, 0.68f);
         Write(out, d + "RUN_JumpStart.ogg", w);
     }
     {
@@ -599,7 +600,7 @@ void MakeSprintSounds(Output& out) {
         Normalize(w, 0.5f);
         MixInto(w, c, 0, 0.8f);
         Fade(w, 1, 300);
-        Normalize(w, 0.65f);
+        Normalize(w, 0.55f);
         Write(out, d + "RUN_Finish.ogg", w);
     }
     {
