@@ -8,16 +8,6 @@
 #include "engine/devices/RenderDevice.h"
 #include "engine/media/Font.h"
 
-// The text drawing of the render device and the glyph lookup of fonts live in
-// modules that programs may leave out (the foundation's and the window
-// system's tests link neither). They are reached through weak references:
-// whoever hands in a render device or a font has linked their module, so the
-// reference is resolved whenever the call is made. The signatures are those
-// of the member functions, with the object first, as the C++ ABI passes it.
-static void DrawTextRef(CRenderDevice* pThis, const char* szText, unsigned nLength, CFont* pFont, RECT* pRect,
-                        unsigned nFlags, POINT* pOffset)
-    __attribute__((weakref("_ZN13CRenderDevice8DrawTextEPKcjP5CFontP4RECTjP5POINT")));
-
 CConsole::CConsole(CCommandExec* pExec)
     : m_pExec(pExec), m_szText(nullptr), m_nRows(ROWS), m_nScroll(0), m_nTextLength(0), m_nTextCapacity(0) {
     m_szInput[0] = 0;
@@ -102,7 +92,7 @@ void CConsole::Draw(CRenderDevice* pDevice, CFont* pFont, RECT rc, const int64_t
         int s = lines - (m_nRows - 1);
         m_nScroll = s > 0 ? s : 0;
     }
-    if (!pDevice || !pFont || !DrawTextRef) return;
+    if (!pDevice || !pFont) return;
     int h = int(pFont->GetHeight());
     const unsigned kFlags = CRenderDevice::TEXT_SINGLELINE | 0x08 | 0x01;
 
@@ -122,7 +112,7 @@ void CConsole::Draw(CRenderDevice* pDevice, CFont* pFont, RECT rc, const int64_t
         const char* nl = strchr(p, '\n');
         size_t n = nl ? size_t(nl - p) : strlen(p);
         RECT r = {rc.left, y, rc.right, y + h};
-        if (n) DrawTextRef(pDevice, p, unsigned(n), pFont, &r, kFlags, nullptr);
+        if (n) pDevice->DrawText(p, unsigned(n), pFont, &r, kFlags, nullptr);
         y += h;
         if (!nl) break;
         p = nl + 1;
@@ -130,12 +120,12 @@ void CConsole::Draw(CRenderDevice* pDevice, CFont* pFont, RECT rc, const int64_t
 
     int yi = rc.top + (m_nRows - 1) * h;
     RECT r = {rc.left, yi, rc.right, yi + h};
-    DrawTextRef(pDevice, ">", 1, pFont, &r, kFlags, nullptr);
+    pDevice->DrawText(">", 1, pFont, &r, kFlags, nullptr);
     size_t len = strlen(m_szInput);
     RECT ri = {rc.left + 7, yi, rc.right, yi + h};
-    if (len) DrawTextRef(pDevice, m_szInput, unsigned(len), pFont, &ri, kFlags, nullptr);
+    if (len) pDevice->DrawText(m_szInput, unsigned(len), pFont, &ri, kFlags, nullptr);
     if ((nTime / 500000) % 2 != 0) {
         RECT rcur = {rc.left + 7 + 7 * int(len), yi, rc.right, yi + h};
-        DrawTextRef(pDevice, "_", 1, pFont, &rcur, kFlags, nullptr);
+        pDevice->DrawText("_", 1, pFont, &rcur, kFlags, nullptr);
     }
 }

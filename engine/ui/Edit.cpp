@@ -10,18 +10,6 @@
 #include "engine/devices/RenderDevice.h"
 #include "engine/media/Font.h"
 
-// The text drawing of the render device and the glyph lookup of fonts live in
-// modules that programs may leave out (the foundation's and the window
-// system's tests link neither). They are reached through weak references:
-// whoever hands in a render device or a font has linked their module, so the
-// reference is resolved whenever the call is made. The signatures are those
-// of the member functions, with the object first, as the C++ ABI passes it.
-static void DrawTextRef(CRenderDevice* pThis, const char* szText, unsigned nLength, CFont* pFont, RECT* pRect,
-                        unsigned nFlags, POINT* pOffset)
-    __attribute__((weakref("_ZN13CRenderDevice8DrawTextEPKcjP5CFontP4RECTjP5POINT")));
-static int FindCharacterRef(const CFont* pThis, unsigned nCode, CFont::FindChar* pOut)
-    __attribute__((weakref("_ZNK5CFont13FindCharacterEjPNS_8FindCharE")));
-
 ENGINE_IMPLEMENT_CLASS(CEdit, CWnd)
 
 namespace {
@@ -60,7 +48,7 @@ bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
 int GlyphWidth(CFont* f, unsigned char c) {
     CFont::FindChar fc;
-    if (!FindCharacterRef(f, c, &fc)) return 0;
+    if (!f->FindCharacter(c, &fc)) return 0;
     return fc.rect.right - fc.rect.left;
 }
 }  // namespace
@@ -170,7 +158,7 @@ int CEdit::GetShownText(char* szBuffer, unsigned nSize) const {
 
 void CEdit::OnDraw(CRenderDevice* pDevice) {
     CWnd::OnDraw(pDevice);
-    if (!pDevice || (m_dwStyle & STYLE_NOTEXT) || !m_szText || !m_pFont || !DrawTextRef || !FindCharacterRef) return;
+    if (!pDevice || (m_dwStyle & STYLE_NOTEXT) || !m_szText || !m_pFont) return;
     unsigned flags = CRenderDevice::TEXT_SINGLELINE | CRenderDevice::TEXT_VCENTER;
     if (m_dwStyle & STYLE_LEFT) flags |= 1;
     else if (m_dwStyle & STYLE_RIGHT) flags |= CRenderDevice::TEXT_RIGHT;
@@ -207,10 +195,10 @@ void CEdit::OnDraw(CRenderDevice* pDevice) {
         drop = beyond + 1 > len ? len : beyond + 1;
         cursorX = fitWidth - GlyphWidth(m_pFont, static_cast<unsigned char>(shown[0]));
     }
-    DrawTextRef(pDevice, shown + drop, unsigned(len - drop), m_pFont, &rc, flags, nullptr);
+    pDevice->DrawText(shown + drop, unsigned(len - drop), m_pFont, &rc, flags, nullptr);
 
     if (ms_pFocus == this && TicksModulo1000() > 500) {
         RECT rcCursor = {rc.left + cursorX, rc.top, rc.right + cursorX, rc.bottom};
-        DrawTextRef(pDevice, &m_cCursor, 1, m_pFont, &rcCursor, flags, nullptr);
+        pDevice->DrawText(&m_cCursor, 1, m_pFont, &rcCursor, flags, nullptr);
     }
 }
