@@ -4,31 +4,8 @@
 
 #include <vector>
 
-#include "engine/devices/InputDevice.h"
 #include "engine/devices/sdl/RenderDeviceSDL.h"
-
-class CScriptedInput : public CInputDevice {
-public:
-    int Init(HWND) override { return 1; }
-    void Exit() override {}
-    void Update(const int64_t&) override {}
-    int IsKeyboardPresent() override { return 1; }
-    int IsKeyPressed(unsigned) override { return 0; }
-    int IsMousePresent() override { return 1; }
-    int IsMouseButtonPressed(unsigned) override { return 0; }
-    POINT GetMousePosition() override { return m_Mouse; }
-    unsigned GetMouseButtonCount() override { return 4; }
-
-    void Add(int nType, int nValue) { AddEvent(nType, nValue, 0); }
-    void Chars(const char* sz) {
-        for (; *sz; ++sz) Add(EVENT_CHAR, static_cast<unsigned char>(*sz));
-    }
-    void Click(int x, int y) {
-        m_Mouse = POINT{x, y};
-        Add(EVENT_MOUSEDOWN, 0);
-    }
-    POINT m_Mouse = {0, 0};
-};
+#include "tests/support/ScriptedInput.h"
 
 class CRecordingRender : public CRenderDeviceSDL {
     ENGINE_DECLARE_CLASS(CRecordingRender)

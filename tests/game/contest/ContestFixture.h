@@ -7,20 +7,11 @@
 #include <map>
 #include <string>
 
-#include "engine/devices/InputDevice.h"
+#include "tests/support/ScriptedInput.h"
 #include "game/contest/Contest.h"
 #include "game/shell/Kelvadon.h"
 
-class CFakeInput : public CInputDevice {
-public:
-    int Init(HWND) override { return 1; }
-    void Exit() override {}
-    void Update(const int64_t&) override {}
-    int IsKeyboardPresent() override { return 1; }
-    int IsKeyPressed(unsigned) override { return 0; }
-    int IsMousePresent() override { return 1; }
-    int IsMouseButtonPressed(unsigned) override { return 0; }
-    POINT GetMousePosition() override { return POINT{0, 0}; }
+}
     unsigned GetMouseButtonCount() override { return 3; }
     void Push(int nType, int nValue) { AddEvent(nType, nValue, 0); }
 };
@@ -29,7 +20,7 @@ template <class Base>
 class TTestContest : public Base {
 public:
     std::map<std::string, float> vars;
-    CFakeInput input;
+    CScriptedInput input;
     int64_t now = 1000000;
     int mode = CKelvadon::MODE_TRAINING;
     int kids = 0;
