@@ -72,3 +72,5 @@ void CWindowSDL::StaticShowError(const char* szText) {
 }
 
 const char* CWindowSDL::StaticGetError() { return SDL_GetError(); }
+
+void CWindowSDL::StaticShowCursor(int bShow) { SDL_ShowCursor(bShow ? SDL_ENABLE : SDL_DISABLE); }

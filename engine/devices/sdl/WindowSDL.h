@@ -31,5 +31,7 @@ public:
     static int StaticTakeEvent(HWND hWnd);
     // Modal error box (when a video driver can show one) and the text on stderr.
     static void StaticShowError(const char* szText);
+    // Shows (non-zero) or hides the system mouse cursor over the game's windows.
+    static void StaticShowCursor(int bShow);
     static const char* StaticGetError();
 };
