@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/TextOutDevice.h"
 #include "engine/devices/InputDevice.h"
 #include "engine/devices/RenderDevice.h"
 #include "engine/devices/SoundDevice.h"
@@ -163,6 +164,12 @@ void CSprint::Exit() {
         m_anParams.Append(Milli(GetVarFloat(key)));
     }
     CContest::Exit();
+    // The outcome in the log, so a replayed or scripted run can be judged
+    // without reading the screen.
+    if (m_pGame && m_pGame->GetLog())
+        m_pGame->GetLog()->Logf(CTextOutDevice::LEVEL_PROGRESS,
+                                "Sprint over: state %d, time %lld us, points %u, false starts %d\n", m_nState,
+                                static_cast<long long>(m_nResult), m_nScore, m_nTry);
 }
 
 CSprite* CSprint::ShadowOf(CSprite* pAnim) {
@@ -273,6 +280,14 @@ void CSprint::TickRunning(float dt, float fPrev) {
 }
 
 void CSprint::TickFalseStart(int64_t nElapsed) {
+    // Once Run_Stop_S has ended its last frame is held at count - 0.5; that
+    // hold must not be advanced again, or the standing time would only grow
+    // in the ticks where the held frame happened to pass the end once more.
+    CSprite* pStop = m_apRun[RUN_STOP_S];
+    if (pStop && m_pAnim == pStop && m_fFrame >= static_cast<float>(pStop->GetFrameCount()) - 0.5f) {
+        StandAfterFalseStart(nElapsed);
+        return;
+    }
     Advance(static_cast<float>(nElapsed) * 0.000001f);
     while (AnimEnded()) {
         if (m_pAnim == m_apRun[RUN_START_S]) {
@@ -286,29 +301,34 @@ void CSprint::TickFalseStart(int64_t nElapsed) {
             SwitchTo(m_apRun[RUN_STOP_S]);
             m_bMoving = 0;
         } else {
-            m_fFrame = m_pAnim ? static_cast<float>(m_pAnim->GetFrameCount()) - 0.5f : 0.0f;
-            m_nRestartTime += nElapsed;
-            // One key press continues, however many the tick holds: a second
-            // one must not use up a second attempt.
-            if (static_cast<double>(m_nRestartTime) > GetVarFloat("g_ContestTryFinishDelay") * 1000000.0 &&
-                HasKeyDown(0)) {
-                ReadFMin("SP");
-                ++m_nTry;
-                if (m_nTry < m_nTrys) {
-                    m_fReadyTime = 2.0f;
-                    m_fGoTime = RandomGoTime();
-                    m_fIdleDelay = 1.0f;
-                    m_nState = STATE_BEFORE;
-                    m_nWaitTime = m_nRestartTime = 0;
-                    m_bReadyPlayed = m_bSetPlayed = 0;
-                    m_bKeyHelp = 0;
-                } else {
-                    m_nState = STATE_DISQUALIFIED;
-                    m_szDisqualifiedNote = FindText("game_jump_the_gun");
-                }
-            }
+            StandAfterFalseStart(nElapsed);
             break;
         }
+    }
+}
+
+void CSprint::StandAfterFalseStart(int64_t nElapsed) {
+    m_fFrame = m_pAnim ? static_cast<float>(m_pAnim->GetFrameCount()) - 0.5f : 0.0f;
+    m_nRestartTime += nElapsed;
+    // One key press continues, however many the tick holds: a second one
+    // must not use up a second attempt.
+    if (static_cast<double>(m_nRestartTime) <= GetVarFloat("g_ContestTryFinishDelay") * 1000000.0 || !HasKeyDown(0))
+        return;
+    ReadFMin("SP");
+    ++m_nTry;
+    if (m_nTry < m_nTrys) {
+        m_fReadyTime = 2.0f;
+        m_fGoTime = RandomGoTime();
+        m_fIdleDelay = 1.0f;
+        m_nState = STATE_BEFORE;
+        m_nWaitTime = m_nRestartTime = 0;
+        m_bReadyPlayed = m_bSetPlayed = 0;
+        m_bKeyHelp = 0;
+        // Back to the blocks for the next start, not standing in the stop pose.
+        SwitchTo(m_apRun[RUN_START_S]);
+    } else {
+        m_nState = STATE_DISQUALIFIED;
+        m_szDisqualifiedNote = FindText("game_jump_the_gun");
     }
 }
 

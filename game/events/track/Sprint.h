@@ -90,6 +90,9 @@ private:
     void MaybeIdle();
     void TickRunning(float dt, float fPrev);
     void TickFalseStart(int64_t nElapsed);
+    // The athlete stands after a false start: counts the wait and takes the
+    // key press that continues.
+    void StandAfterFalseStart(int64_t nElapsed);
     void TickIdle(float dt, float fPrev);
     void TickBlackout();
     void DrawAt(CSprite* pSprite, float fFrame, int x, int y);
