@@ -7,14 +7,9 @@
 #include <map>
 #include <string>
 
-#include "tests/support/ScriptedInput.h"
 #include "game/contest/Contest.h"
 #include "game/shell/Kelvadon.h"
-
-}
-    unsigned GetMouseButtonCount() override { return 3; }
-    void Push(int nType, int nValue) { AddEvent(nType, nValue, 0); }
-};
+#include "tests/support/ScriptedInput.h"
 
 template <class Base>
 class TTestContest : public Base {
