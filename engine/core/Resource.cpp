@@ -27,14 +27,9 @@ CResource* CResource::StaticConstructResource(CClass* pClass, CFileSystem* pFS, 
                                               void* pParam) {
     if (!pClass || pClass == &ms_Class || !pClass->IsA(&ms_Class) || !szFileName) return nullptr;
 
-    for (int i = 0; i < StaticGetObjectCount(); ++i) {
-        CObject* o = StaticGetObject(i);
-        if (!o || !o->IsKindOf(&ms_Class)) continue;
-        CResource* r = static_cast<CResource*>(o);
-        if (r->m_szFileName && EngineStrICmp(r->m_szFileName, szFileName) == 0) {
-            r->AddRef();
-            return r;
-        }
+    if (CResource* r = StaticFindResource(szFileName)) {
+        r->AddRef();
+        return r;
     }
 
     CResource* r = static_cast<CResource*>(StaticConstructObject(pClass));
@@ -43,6 +38,19 @@ CResource* CResource::StaticConstructResource(CClass* pClass, CFileSystem* pFS, 
         r->Release();
         return nullptr;
     }
-    r->m_szFileName = EngineStrDup(szFileName);
+    r->SetFileName(szFileName);
     return r;
 }
+
+CResource* CResource::StaticFindResource(const char* szName) {
+    if (!szName) return nullptr;
+    for (int i = 0; i < StaticGetObjectCount(); ++i) {
+        CObject* o = StaticGetObject(i);
+        if (!o || !o->IsKindOf(&ms_Class)) continue;
+        CResource* r = static_cast<CResource*>(o);
+        if (r->m_szFileName && EngineStrICmp(r->m_szFileName, szName) == 0) return r;
+    }
+    return nullptr;
+}
+
+void CResource::SetFileName(const char* szName) { m_szFileName = EngineStrDup(szName); }

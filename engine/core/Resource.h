@@ -32,6 +32,16 @@ public:
     static int64_t StaticGetLastCacheID() { return ms_nLastCacheID; }
 
 protected:
+    // The live resource entered under szName (names compare without case), or
+    // null. Not a new reference.
+    static CResource* StaticFindResource(const char* szName);
+    // Behind the loaders that build a named resource from memory: the live
+    // resource named szName when it is a T (a new reference; null when it is
+    // of another class), else a new pClass (a T kind) that fnInit(T*) fills,
+    // entered under szName. Null when szName is null or fnInit returns 0.
+    template <class T, class FInit>
+    static T* StaticCreateNamed(const char* szName, CClass* pClass, FInit fnInit);
+
     // Loads the resource from the named file; pParam is class-specific.
     // Returns 1 on success. Exit must cope with a partial Init.
     virtual int Init(CFileSystem* pFS, const char* szFileName, void* pParam) = 0;
@@ -41,4 +51,25 @@ protected:
     int64_t m_nCacheID;
 
     static int64_t ms_nLastCacheID;
+
+private:
+    void SetFileName(const char* szName);
 };
+
+template <class T, class FInit>
+T* CResource::StaticCreateNamed(const char* szName, CClass* pClass, FInit fnInit) {
+    if (!szName) return nullptr;
+    if (CResource* r = StaticFindResource(szName)) {
+        if (!r->IsKindOf(T::StaticGetClass())) return nullptr;
+        r->AddRef();
+        return static_cast<T*>(r);
+    }
+    T* p = static_cast<T*>(StaticConstructObject(pClass));
+    if (!p) return nullptr;
+    if (!fnInit(p)) {
+        p->Release();
+        return nullptr;
+    }
+    static_cast<CResource*>(p)->SetFileName(szName);
+    return p;
+}

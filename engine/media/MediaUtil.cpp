@@ -6,6 +6,7 @@
 
 #include "engine/core/Resource.h"
 #include "engine/core/StringUtil.h"
+#include "engine/devices/RenderDevice.h"
 #include "engine/media/Surface.h"
 
 int CMediaUtil::StaticParseInt(const char* sz) {
@@ -60,17 +61,6 @@ float CMediaUtil::StaticParseFloat(const char* sz) {
     return static_cast<float>(bNeg ? -v : v);
 }
 
-CResource* CMediaUtil::StaticFindResource(const char* szName) {
-    if (!szName) return nullptr;
-    for (int i = 0; i < CObject::StaticGetObjectCount(); ++i) {
-        CObject* o = CObject::StaticGetObject(i);
-        if (!o || !o->IsKindOf(CResource::StaticGetClass())) continue;
-        CResource* r = static_cast<CResource*>(o);
-        if (r->GetFileName() && EngineStrICmp(r->GetFileName(), szName) == 0) return r;
-    }
-    return nullptr;
-}
-
 CSurface* CMediaUtil::StaticLoadSurface(CFileSystem* pFS, const char* szName) {
     CResource* r = CResource::StaticConstructResource(CSurface::StaticGetClass(), pFS, szName, nullptr);
     if (!r) return nullptr;
@@ -81,4 +71,59 @@ CSurface* CMediaUtil::StaticLoadSurface(CFileSystem* pFS, const char* szName) {
         return nullptr;
     }
     return static_cast<CSurface*>(r);
+}
+
+int CMediaUtil::StaticInitScript(CScript* pScript, const char* pText, size_t nLength) {
+    // Checked before the narrowing, so that a huge length cannot wrap into a
+    // short one.
+    if (!pText || nLength > CScript::MAX_SCRIPT_BYTES) return 0;
+    return pScript->InitFromMemory(pText, static_cast<unsigned>(nLength));
+}
+
+int CMediaUtil::StaticParseHeader(CScript* pScript, const char* szKeyword, char* szValue, unsigned nSize,
+                                  CScript::Block* pMain) {
+    CScript::Block all;
+    pScript->GetInitialBlock(&all);
+    if (!pScript->GetNextToken(szValue, nSize, &all) || EngineStrICmp(szValue, szKeyword) != 0) return 0;
+    if (!pScript->GetNextToken(szValue, nSize, &all)) return 0;
+    if (!pScript->GetNextToken(szValue, nSize, &all)) return 0;
+    return pScript->GetNextBlock(pMain, &all);
+}
+
+int CMediaUtil::StaticNextPicture(CFileSystem* pFS, CScript* pScript, CScript::Block* pMain,
+                                  CTArray<CSurface*>* papSurfaces, int nMaxSurfaces, Picture* pOut) {
+    char szTok[CScript::MAX_TOKEN];
+    while (pScript->GetNextToken(szTok, sizeof(szTok), pMain)) {
+        if (EngineStrICmp(szTok, "surface") != 0) continue;
+        if (!pScript->GetNextToken(szTok, sizeof(szTok), pMain)) return -1;
+        if (papSurfaces->GetCount() >= nMaxSurfaces) return -1;
+        CSurface* pSurface = StaticLoadSurface(pFS, szTok);
+        if (!pSurface) return -1;
+        const int nSlot = papSurfaces->Append(pSurface);
+        if (nSlot < 0) {
+            pSurface->Release();
+            return -1;
+        }
+        const CBitmap* pBitmap = pSurface->GetBitmap();
+        pOut->nSlot = nSlot;
+        pOut->nWidth = pBitmap ? pBitmap->GetWidth() : 0;
+        pOut->nHeight = pBitmap ? pBitmap->GetHeight() : 0;
+        return pScript->GetNextBlock(&pOut->entries, pMain) ? 1 : -1;
+    }
+    return 0;
+}
+
+void CMediaUtil::StaticReleaseSurfaces(CTArray<CSurface*>* papSurfaces) {
+    for (int i = 0; i < papSurfaces->GetCount(); ++i)
+        if ((*papSurfaces)[i]) (*papSurfaces)[i]->Release();
+    papSurfaces->Free();
+}
+
+void CMediaUtil::StaticSetColorKey(const CTArray<CSurface*>& apSurfaces, unsigned long nKey) {
+    for (int i = 0; i < apSurfaces.GetCount(); ++i) apSurfaces[i]->SetColorKey(nKey);
+}
+
+void CMediaUtil::StaticPreCache(const CTArray<CSurface*>& apSurfaces, CRenderDevice* pDevice) {
+    if (!pDevice) return;
+    for (int i = 0; i < apSurfaces.GetCount(); ++i) pDevice->PreCacheSurface(apSurfaces[i]);
 }

@@ -2,9 +2,7 @@
 
 #include <new>
 
-#include "engine/core/StringUtil.h"
 #include "engine/devices/RenderDevice.h"
-#include "engine/media/MediaUtil.h"
 
 ENGINE_IMPLEMENT_CLASS(CSurface, CResource)
 
@@ -49,17 +47,5 @@ CSurface* CSurface::StaticCreateFromMemory(const char* szName, const void* pData
     if (!szName) return nullptr;
     if (!pClass) pClass = StaticGetClass();
     if (pClass != StaticGetClass() && !pClass->IsA(StaticGetClass())) return nullptr;
-    if (CResource* r = CMediaUtil::StaticFindResource(szName)) {
-        if (!r->IsKindOf(StaticGetClass())) return nullptr;
-        r->AddRef();
-        return static_cast<CSurface*>(r);
-    }
-    CSurface* p = static_cast<CSurface*>(StaticConstructObject(pClass));
-    if (!p) return nullptr;
-    if (!p->InitFromMemory(pData, nSize)) {
-        p->Release();
-        return nullptr;
-    }
-    p->m_szFileName = EngineStrDup(szName);
-    return p;
+    return StaticCreateNamed<CSurface>(szName, pClass, [&](CSurface* p) { return p->InitFromMemory(pData, nSize); });
 }

@@ -21,9 +21,8 @@ int CTileMap::Init(CFileSystem* pFS, const char* szFileName, void* /*pParam*/) {
 
 int CTileMap::InitFromMemory(const char* pText, size_t nLength) {
     Exit();
-    if (!pText || nLength > CScript::MAX_SCRIPT_BYTES) return 0;
     CScript script;
-    if (!script.InitFromMemory(pText, static_cast<unsigned>(nLength))) return 0;
+    if (!CMediaUtil::StaticInitScript(&script, pText, nLength)) return 0;
     return Parse(&script);
 }
 
@@ -81,18 +80,6 @@ int CTileMap::Parse(CScript* pScript) {
 }
 
 CTileMap* CTileMap::StaticCreateFromMemory(const char* szName, const char* pText, size_t nLength) {
-    if (!szName) return nullptr;
-    if (CResource* r = CMediaUtil::StaticFindResource(szName)) {
-        if (!r->IsKindOf(StaticGetClass())) return nullptr;
-        r->AddRef();
-        return static_cast<CTileMap*>(r);
-    }
-    CTileMap* p = static_cast<CTileMap*>(StaticConstructObject(StaticGetClass()));
-    if (!p) return nullptr;
-    if (!p->InitFromMemory(pText, nLength)) {
-        p->Release();
-        return nullptr;
-    }
-    p->m_szFileName = EngineStrDup(szName);
-    return p;
+    return StaticCreateNamed<CTileMap>(szName, StaticGetClass(),
+                                       [&](CTileMap* p) { return p->InitFromMemory(pText, nLength); });
 }
