@@ -57,8 +57,9 @@ protected:
         ASSERT_NE(d, nullptr);
         while (dirent* e = readdir(d)) {
             std::string n = e->d_name;
-            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".arc") == 0)
+            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".arc") == 0) {
                 ASSERT_EQ(symlink((game + "/" + n).c_str(), (dir + "/" + n).c_str()), 0);
+            }
         }
         closedir(d);
         std::ofstream(dir + "/Zanderly.cfg", std::ios::binary) << Slurp(game + "/Zanderly.cfg");
