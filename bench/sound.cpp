@@ -4,7 +4,6 @@
 // and, in BM_Ratio, the engine's speed as a fraction of the direct call's,
 // both measured in the same run.
 #include <benchmark/benchmark.h>
-#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "engine/media/Waveform.h"
+#include "tests/support/OggEncode.h"
 
 namespace {
 
@@ -24,63 +24,19 @@ const double kSeconds = 10.0;
 const unsigned kPiece = 176400;
 
 std::vector<unsigned char> EncodeMusic() {
-    std::vector<unsigned char> out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    vorbis_encode_init_vbr(&vi, 2, kRate, 0.4f);
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 42);
-    ogg_packet h, hc, hcode, op;
-    ogg_page og;
-    vorbis_analysis_headerout(&vd, &vc, &h, &hc, &hcode);
-    ogg_stream_packetin(&os, &h);
-    ogg_stream_packetin(&os, &hc);
-    ogg_stream_packetin(&os, &hcode);
-    auto page = [&out](const ogg_page& g) {
-        out.insert(out.end(), g.header, g.header + g.header_len);
-        out.insert(out.end(), g.body, g.body + g.body_len);
-    };
-    while (ogg_stream_flush(&os, &og)) page(og);
     // A chord with a slow vibrato and some noise, so the encoder has real work.
     unsigned nSeed = 1;
-    for (long nDone = 0; nDone <= kFrames;) {
-        long n = kFrames - nDone < 4096 ? kFrames - nDone : 4096;
-        if (n > 0) {
-            float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-            for (long i = 0; i < n; ++i) {
-                double t = static_cast<double>(nDone + i) / kRate;
-                double v = 0.3 * std::sin(6.2831853 * 220.0 * t + 2.0 * std::sin(6.2831853 * 0.5 * t)) +
-                           0.2 * std::sin(6.2831853 * 330.0 * t) + 0.1 * std::sin(6.2831853 * 554.4 * t);
-                nSeed = nSeed * 1103515245u + 12345u;
-                double noise = ((nSeed >> 16) & 0x7FFF) / 32767.0 - 0.5;
-                buf[0][i] = static_cast<float>(v + 0.05 * noise);
-                buf[1][i] = static_cast<float>(0.8 * v - 0.05 * noise);
-            }
+    return EncodeOgg(2, kRate, kFrames, 0.4f, 42, [&nSeed](float** buf, long nFirst, long n) {
+        for (long i = 0; i < n; ++i) {
+            double t = static_cast<double>(nFirst + i) / kRate;
+            double v = 0.3 * std::sin(6.2831853 * 220.0 * t + 2.0 * std::sin(6.2831853 * 0.5 * t)) +
+                       0.2 * std::sin(6.2831853 * 330.0 * t) + 0.1 * std::sin(6.2831853 * 554.4 * t);
+            nSeed = nSeed * 1103515245u + 12345u;
+            double noise = ((nSeed >> 16) & 0x7FFF) / 32767.0 - 0.5;
+            buf[0][i] = static_cast<float>(v + 0.05 * noise);
+            buf[1][i] = static_cast<float>(0.8 * v - 0.05 * noise);
         }
-        vorbis_analysis_wrote(&vd, static_cast<int>(n));
-        nDone += n > 0 ? n : 1;
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                while (ogg_stream_pageout(&os, &og)) page(og);
-            }
-        }
-    }
-    while (ogg_stream_flush(&os, &og)) page(og);
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    });
 }
 
 const std::vector<unsigned char>& Music() {

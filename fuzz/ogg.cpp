@@ -3,8 +3,6 @@
 // of byte flips to a tone encoded here, so the fuzzer reaches the decoder's
 // deep paths without a committed binary seed. A decode never writes more than
 // it was asked for, and the PCM size stays within its limit.
-#include <vorbis/vorbisenc.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,58 +10,20 @@
 #include <vector>
 
 #include "engine/media/Waveform.h"
+#include "tests/support/OggEncode.h"
 
 namespace {
 
 typedef CWaveform W;
 
 std::vector<unsigned char> EncodeTone() {
-    std::vector<unsigned char> out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 2, 22050, 0.1f) != 0) return out;
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 1);
-    ogg_packet h, hc, hcode, op;
-    ogg_page og;
-    vorbis_analysis_headerout(&vd, &vc, &h, &hc, &hcode);
-    ogg_stream_packetin(&os, &h);
-    ogg_stream_packetin(&os, &hc);
-    ogg_stream_packetin(&os, &hcode);
-    auto page = [&out](const ogg_page& g) {
-        out.insert(out.end(), g.header, g.header + g.header_len);
-        out.insert(out.end(), g.body, g.body + g.body_len);
-    };
-    while (ogg_stream_flush(&os, &og)) page(og);
-    const int kFrames = 8000;
-    float** buf = vorbis_analysis_buffer(&vd, kFrames);
-    for (int i = 0; i < kFrames; ++i) {
-        buf[0][i] = 0.5f * static_cast<float>(std::sin(i * 0.125));
-        buf[1][i] = 0.5f * static_cast<float>(std::sin(i * 0.25));
-    }
-    vorbis_analysis_wrote(&vd, kFrames);
-    vorbis_analysis_wrote(&vd, 0);
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-        vorbis_analysis(&vb, nullptr);
-        vorbis_bitrate_addblock(&vb);
-        while (vorbis_bitrate_flushpacket(&vd, &op)) {
-            ogg_stream_packetin(&os, &op);
-            while (ogg_stream_pageout(&os, &og)) page(og);
+    return EncodeOgg(2, 22050, 8000, 0.1f, 1, [](float** buf, long nFirst, long n) {
+        for (long i = 0; i < n; ++i) {
+            const double t = static_cast<double>(nFirst + i);
+            buf[0][i] = 0.5f * static_cast<float>(std::sin(t * 0.125));
+            buf[1][i] = 0.5f * static_cast<float>(std::sin(t * 0.25));
         }
-    }
-    while (ogg_stream_flush(&os, &og)) page(og);
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    });
 }
 
 // Decoding tiny packets can expand a small input a great deal; stop early.
