@@ -155,15 +155,7 @@ int CFarc::Open(const char* szName) {
         close(fd);
         return 0;
     }
-    m_pSource = p;
-    if (!Parse()) {
-        char* keep = m_szName;
-        m_szName = nullptr;
-        Close();
-        m_szName = keep;
-        return 0;
-    }
-    return 1;
+    return Adopt(p);
 }
 
 int CFarc::OpenMemory(const void* pData, unsigned int nSize, const char* szName) {
@@ -177,15 +169,17 @@ int CFarc::OpenMemory(const void* pData, unsigned int nSize, const char* szName)
         free(mem);
         return 0;
     }
+    return Adopt(p);
+}
+
+int CFarc::Adopt(Source* p) {
     m_pSource = p;
-    if (!Parse()) {
-        char* keep = m_szName;
-        m_szName = nullptr;
-        Close();
-        m_szName = keep;
-        return 0;
-    }
-    return 1;
+    if (Parse()) return 1;
+    char* keep = m_szName;
+    m_szName = nullptr;
+    Close();
+    m_szName = keep;
+    return 0;
 }
 
 int CFarc::Parse() {

@@ -93,6 +93,9 @@ public:
     int FindFile(const char* szName) const;
 
 private:
+    // Takes over p (its one reference) as the archive's source and reads the
+    // tables. On failure the archive is closed but keeps its name.
+    int Adopt(Source* p);
     int Parse();
 
     Source* m_pSource;

@@ -234,15 +234,7 @@ CFileSystem::FileHandle* CFileSystem::OpenFile(const char* szName, unsigned int 
         FreeHandle(p);
         return nullptr;
     }
-    if (!m_lpOpenFiles.Append(p).IsValid()) {
-        FreeHandle(p);
-        return nullptr;
-    }
-    if (!FinishOpen(p, nFlags)) {
-        CloseFile(p);
-        return nullptr;
-    }
-    return p;
+    return EnterHandle(p, nFlags);
 }
 
 CFileSystem::FileHandle* CFileSystem::OpenMemoryFile(const char* szName, const void* pData, unsigned int nSize,
@@ -253,10 +245,15 @@ CFileSystem::FileHandle* CFileSystem::OpenMemoryFile(const char* szName, const v
     static const unsigned char s_bEmpty = 0;
     p->pMem = pData ? static_cast<const unsigned char*>(pData) : &s_bEmpty;
     p->nMemSize = nSize;
+    return EnterHandle(p, nFlags);
+}
+
+CFileSystem::FileHandle* CFileSystem::EnterHandle(FileHandle* p, unsigned int nFlags) {
     if (!m_lpOpenFiles.Append(p).IsValid()) {
         FreeHandle(p);
         return nullptr;
     }
+    // From here on the handle is in the list, so closing it unlinks it too.
     if (!FinishOpen(p, nFlags)) {
         CloseFile(p);
         return nullptr;

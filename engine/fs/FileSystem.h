@@ -135,6 +135,9 @@ private:
     FileHandle* NewHandle(const char* szName, unsigned int nAccess);
     void FreeHandle(FileHandle* p);
     int FinishOpen(FileHandle* p, unsigned int nFlags);
+    // Enters a filled handle in the open-file list and finishes opening it.
+    // Null, with the handle freed, when either step fails.
+    FileHandle* EnterHandle(FileHandle* p, unsigned int nFlags);
     int OpenDisk(FileHandle* p, const char* szName, unsigned int nAccess);
     int OpenFarc(FileHandle* p, const char* szName);
     int OpenZip(FileHandle* p, const char* szName);
