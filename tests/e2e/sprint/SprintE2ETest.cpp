@@ -335,3 +335,44 @@ TEST(SprintE2E, BlackoutZeroesTimeAndPoints) {
     EXPECT_EQ(Diff(set, black, kScoreBox), 0) << "000000 again";
     EXPECT_GT(Diff(set, black, kRowBlackout), 200) << "game_blackout";
 }
+
+// The pulse: with the blackout pulse in the display's units (6.5 = 195 beats
+// a minute) and small training increments, a long run at the top level
+// blacks out an untrained athlete, while one with a silver medal's training
+// keeps below the limit and finishes. Both start slowly (4 a second for 8 s)
+// and then tap 10 a second to the line.
+TEST(SprintE2E, LongTopSpeedRunBlacksOutOnlyTheUntrained) {
+    const char* szPulse =
+        "set g_TrainBlackoutPulse 6.5\r\n"
+        "set g_TrainIncrementSilver 0.01\r\n"
+        "set g_TrainIncrementBronze 0.02\r\n"
+        "set g_TrainIncrementNoMedal 0.04\r\n";
+    struct Athlete {
+        int nTraining;
+        Outcome out;
+        bool bWritten = false;
+    } athletes[] = {{0, {}}, {10, {}}};
+    std::vector<std::thread> threads;
+    for (Athlete& a : athletes) {
+        threads.emplace_back([&a, szPulse] {
+            GameRun run(szPulse);
+            if (!run.bOk || !(a.bWritten = run.WriteTraining(a.nTraining))) return;
+            Script s;
+            int64_t gun = StartAttempt(s, s.MenuToSprint("Bot"));
+            Tap(s, gun, 4, 0.3, 8.0);
+            Tap(s, gun, 10, 8.0, 30.0);
+            run.Play(s.Text());
+            a.out = ParseOutcome(run.Log());
+        });
+    }
+    for (std::thread& th : threads) th.join();
+    for (const Athlete& a : athletes) {
+        ASSERT_TRUE(a.bWritten);
+        ASSERT_TRUE(a.out.bFound) << a.nTraining;
+        printf("[ table ] long run, %2d training points: state %d, time %.2f s, points %u\n", a.nTraining,
+               a.out.nState, a.out.nTime / 1e6, a.out.nPoints);
+    }
+    EXPECT_EQ(athletes[0].out.nState, kBlackout) << "untrained";
+    EXPECT_EQ(athletes[1].out.nState, kFinished) << "silver";
+    EXPECT_GT(athletes[1].out.nPoints, 0u);
+}

@@ -188,11 +188,31 @@ int GameRun::Play(const std::string& script) {
     return WEXITSTATUS(st);
 }
 
+namespace {
+// The file system changes the working directory; runs may share the
+// process, so one user at a time.
+std::mutex s_fsLock;
+}  // namespace
+
+bool GameRun::WriteTraining(int nPoints) const {
+    std::lock_guard<std::mutex> guard(s_fsLock);
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof(cwd))) return false;
+    CTextOutDeviceNull quiet;
+    CFileSystem fs;
+    if (fs.Init(m_dir.c_str(), &quiet) != 1) return false;
+    CHighscores h;
+    const char* names[CHighscores::PLACE_COUNT] = {"A", "B", "C", "D", "E", "F", "G"};
+    const uint32_t scores[CHighscores::PLACE_COUNT] = {500, 500, 500, 500, 500, 500, 500};
+    h.SetDefaults(names, scores, 1.0f, 1.0f);
+    h.SetTrainingPoints(nPoints);
+    int ok = h.Save(&fs, "Zanderly.hsc", &quiet);
+    fs.Exit();
+    return chdir(cwd) == 0 && ok == 1;
+}
+
 bool GameRun::SprintTable(std::vector<std::pair<std::string, unsigned>>* pOut) const {
-    // The file system changes the working directory; runs may share the
-    // process, so one reader at a time.
-    static std::mutex s_lock;
-    std::lock_guard<std::mutex> guard(s_lock);
+    std::lock_guard<std::mutex> guard(s_fsLock);
     char cwd[4096];
     if (!getcwd(cwd, sizeof(cwd))) return false;
     CTextOutDeviceNull quiet;

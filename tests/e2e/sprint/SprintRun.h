@@ -85,6 +85,9 @@ public:
     bool SprintTable(std::vector<std::pair<std::string, unsigned>>* pOut) const;
     // Kept after the test also when it fails or ZANDERLY_E2E_KEEP is set.
     void Keep() { m_bKeep = true; }
+    // Writes a highscore file (default tables of 500 points) that carries the
+    // athlete's training points and a training multiplier of 1.
+    bool WriteTraining(int nPoints) const;
 
     bool bOk = false;
     std::string szError;
