@@ -9,21 +9,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
+
+#include "tests/support/TextFile.h"
 
 extern char** environ;
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
 
 void Walk(const std::string& root, const std::string& rel, std::map<std::string, std::string>& out) {
     DIR* d = opendir((root + "/" + rel).c_str());
@@ -37,7 +30,7 @@ void Walk(const std::string& root, const std::string& rel, std::map<std::string,
         if (S_ISDIR(st.st_mode))
             Walk(root, r, out);
         else
-            out[r] = Slurp(root + "/" + r);
+            out[r] = ReadAll(root + "/" + r);
     }
     closedir(d);
 }

@@ -2,9 +2,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,28 +11,11 @@
 #include "engine/core/TextOutDevice.h"
 #include "engine/core/Timer.h"
 #include "engine/fs/FileSystem.h"
+#include "tests/support/CaptureOut.h"
+#include "tests/support/TempDirTest.h"
+#include "tests/support/TextFile.h"
 
 namespace {
-
-class CaptureOut : public CTextOutDevice {
-public:
-    std::string text;
-
-protected:
-    void Serialize(FORMAT, const char* sz) override { text += sz; }
-};
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary);
-    f << text;
-}
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
@@ -87,23 +68,12 @@ public:
 };
 ENGINE_IMPLEMENT_CLASS(CPlainApp, CApplication)
 
-class ApplicationRun : public ::testing::Test {
+class ApplicationRun : public TempDirTest {
 protected:
     void SetUp() override {
-        char* cwd = getcwd(nullptr, 0);
-        m_cwd = cwd;
-        free(cwd);
-        char tmpl[] = "/tmp/zappXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
+        TempDirTest::SetUp();
         m_log.SetLevel(CTextOutDevice::LEVEL_PROGRESS + 2);
     }
-    void TearDown() override {
-        ASSERT_EQ(chdir(m_cwd.c_str()), 0);
-        std::string cmd = "rm -rf '" + m_dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
-    }
-    std::string Path(const char* name) const { return m_dir + "/" + name; }
     int Run(CApplication& app, const char* cfg = "user.cfg") { return app.Run(&m_log, m_dir.c_str(), cfg); }
     std::string Joined(const CTestApp& app) const {
         std::string s;
@@ -111,7 +81,6 @@ protected:
         return s;
     }
 
-    std::string m_cwd, m_dir;
     CaptureOut m_log;
 };
 

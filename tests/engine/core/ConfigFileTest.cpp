@@ -5,49 +5,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/fs/FileSystem.h"
 #include "tests/engine/core/ConfigTestUtil.h"
+#include "tests/support/TempDirTest.h"
+#include "tests/support/TextFile.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary);
-    f << text;
-}
-
-// A fresh base directory for a file system; the current directory is put
-// back afterwards because the file system enters its base directory.
-class ConfigFiles : public ::testing::Test {
+// A file system over a fresh base directory.
+class ConfigFiles : public TempDirTest {
 protected:
     void SetUp() override {
-        char* cwd = getcwd(nullptr, 0);
-        m_cwd = cwd;
-        free(cwd);
-        char tmpl[] = "/tmp/zcfgXXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        m_dir = tmpl;
+        TempDirTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(m_fs.Init(m_dir.c_str(), nullptr), 1);
     }
     void TearDown() override {
         m_fs.Exit();
-        ASSERT_EQ(chdir(m_cwd.c_str()), 0);
-        std::string cmd = "rm -rf '" + m_dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        TempDirTest::TearDown();
     }
-    std::string Path(const char* name) const { return m_dir + "/" + name; }
 
-    std::string m_cwd, m_dir;
     CFileSystem m_fs;
 };
 

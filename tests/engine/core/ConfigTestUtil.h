@@ -1,4 +1,4 @@
-// Shared pieces of the configuration tests: a capturing log device and a
+// Shared pieces of the configuration tests: the capturing log device and a
 // small key-name table standing in for the input device's.
 #pragma once
 
@@ -8,14 +8,7 @@
 #include "engine/core/Config.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/TextOutDevice.h"
-
-class CaptureOut : public CTextOutDevice {
-public:
-    std::string text;
-
-protected:
-    void Serialize(FORMAT, const char* sz) override { text += sz; }
-};
+#include "tests/support/CaptureOut.h"
 
 struct TestKey {
     unsigned char nCode;

@@ -5,16 +5,9 @@
 #include "engine/core/Class.h"
 #include "engine/core/Resource.h"
 #include "engine/core/TextOutDevice.h"
+#include "tests/support/CaptureOut.h"
 
 namespace {
-
-class CaptureOut : public CTextOutDevice {
-public:
-    std::string text;
-
-protected:
-    void Serialize(FORMAT, const char* sz) override { text += sz; }
-};
 
 int g_nExitCalls = 0;
 

@@ -7,16 +7,9 @@
 #include "engine/core/ProcessorInfo.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/core/TextOutDevice.h"
+#include "tests/support/CaptureOut.h"
 
 namespace {
-
-class CaptureOut : public CTextOutDevice {
-public:
-    std::string text;
-
-protected:
-    void Serialize(FORMAT, const char* sz) override { text += sz; }
-};
 
 std::string Features(uint32_t std, uint32_t ext) {
     CProcessorInfo::Processor p = {};

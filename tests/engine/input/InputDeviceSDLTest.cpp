@@ -9,6 +9,7 @@
 
 #include "engine/core/TextOutDevice.h"
 #include "engine/devices/sdl/InputDeviceSDL.h"
+#include "tests/support/CaptureOut.h"
 
 namespace {
 
@@ -301,14 +302,6 @@ TEST(InputDeviceSDLTables, UTF8ToWindows1252) {
         }
     }
 }
-
-class CaptureOut : public CTextOutDevice {
-public:
-    std::string text;
-
-protected:
-    void Serialize(FORMAT, const char* sz) override { text += sz; }
-};
 
 TEST_F(InputDeviceSDLTest, KeyNamesAndInputinfoCommand) {
     EXPECT_EQ(CInputDevice::StaticGetKeyCode("ESCAPE"), 1);

@@ -10,16 +10,9 @@
 #include "engine/media/Sprite.h"
 #include "engine/media/TileMap.h"
 #include "tests/engine/render/RenderFixtures.h"
+#include "tests/support/CaptureOut.h"
 
 namespace {
-
-class CaptureOut : public CTextOutDevice {
-public:
-    std::string text;
-
-protected:
-    void Serialize(FORMAT, const char* sz) override { text += sz; }
-};
 
 // Every column, row pair of a test picture has its own colour.
 uint32_t Coded(int x, int y) { return 0x400000u | static_cast<uint32_t>(x + 1) << 8 | static_cast<uint32_t>(y + 1); }

@@ -17,20 +17,13 @@
 #include "engine/media/Sound.h"
 #include "engine/media/Waveform.h"
 #include "tests/engine/sound/OggTone.h"
+#include "tests/support/CaptureOut.h"
 
 namespace {
 
 const int kRate = 44100;
 const int kRingFrames = 88200;  // two seconds of 16-bit stereo at 44.1 kHz
 const int kHalfFrames = kRingFrames / 2;
-
-class CaptureOut : public CTextOutDevice {
-public:
-    std::string text;
-
-protected:
-    void Serialize(FORMAT, const char* sz) override { text += sz; }
-};
 
 CSound* MakeSound(long nFrames, float fHz, int nChannels = 2) {
     std::vector<unsigned char> ogg = EncodeOggTone(nChannels, kRate, nFrames, fHz);
