@@ -19,27 +19,15 @@
 #include "engine/media/Sprite.h"
 #include "engine/media/Surface.h"
 #include "engine/media/TileMap.h"
+#include "tests/support/Tga.h"
 
 namespace {
 
 const int W = 800, H = 600;
 
+// A w x h picture of one of the patterns below, which take the picture's size.
 std::vector<uint8_t> Tga24(int w, int h, uint32_t (*rgb)(int, int, int, int)) {
-    std::vector<uint8_t> t(18, 0);
-    t[2] = 2;
-    t[12] = static_cast<uint8_t>(w);
-    t[13] = static_cast<uint8_t>(w >> 8);
-    t[14] = static_cast<uint8_t>(h);
-    t[15] = static_cast<uint8_t>(h >> 8);
-    t[16] = 24;
-    for (int y = h - 1; y >= 0; --y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t c = rgb(x, y, w, h);
-            t.push_back(static_cast<uint8_t>(c));
-            t.push_back(static_cast<uint8_t>(c >> 8));
-            t.push_back(static_cast<uint8_t>(c >> 16));
-        }
-    return t;
+    return MakeTga24(w, h, [=](int x, int y) { return rgb(x, y, w, h); });
 }
 
 uint32_t Gradient(int x, int y, int, int) { return static_cast<uint32_t>((x * 255 / W) << 16 | (y * 255 / H) << 8 | 0x40); }
