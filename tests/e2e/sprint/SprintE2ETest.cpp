@@ -305,6 +305,31 @@ TEST(SprintE2E, NoTappingAfterTheGunDefaults) {
     EXPECT_EQ(Diff(waiting, defaulted, kRowNote), 0) << "no note";
 }
 
+// An athlete who stops tapping mid-race slows down level by level, comes to
+// a stop short of the line and, standing at level 0, is disqualified 15 s
+// later; the clock ran all the while.
+TEST(SprintE2E, StoppingMidRaceEndsInADefault) {
+    GameRun run("set g_ContestExitDelay 9\r\n");
+    ASSERT_TRUE(run.bOk) << run.szError;
+    Script s;
+    int64_t gun = StartAttempt(s, s.MenuToSprint("Bot"));
+    Tap(s, gun, 7, 0.3, 4.0);
+    s.Shot(gun + Frames(15), "stopped1.png");
+    s.Shot(gun + Frames(16), "stopped2.png");
+    s.Key(gun + Frames(40), "space");
+    ASSERT_EQ(run.Play(s.Text()), 0) << run.Log();
+    Outcome o = ParseOutcome(run.Log());
+    ASSERT_TRUE(o.bFound) << run.Log();
+    EXPECT_EQ(o.nState, kDisqualified) << "he must not glide to the finish";
+    EXPECT_EQ(o.nPoints, 0u);
+    EXPECT_GT(o.nTime, 19000000) << "15 s of standing after the run and the stop";
+    Image a, b;
+    ASSERT_TRUE(ReadPng(run.Path("stopped1.png"), &a));
+    ASSERT_TRUE(ReadPng(run.Path("stopped2.png"), &b));
+    EXPECT_EQ(Diff(a, b, {0, 65, 800, 530}), 0) << "standing still: neither he nor the track moves";
+    EXPECT_GT(Diff(a, b, kTimeBox), 50) << "while the clock runs";
+}
+
 // A blackout forced by a low blackout pulse: time and points become 0 and
 // the display says so.
 TEST(SprintE2E, BlackoutZeroesTimeAndPoints) {
