@@ -64,6 +64,20 @@ void Stroke(cairo_t* cr, uint32_t c, double w) {
     cairo_stroke(cr);
 }
 
+// A limb: the joints a - b - c stroked as one path, so the bend has no seam.
+void Chain(cairo_t* cr, V a, V b, V c, uint32_t colour, double w) {
+    Seg(cr, a, b);
+    cairo_line_to(cr, c.x, c.y);
+    Stroke(cr, colour, w);
+}
+
+void Dot(cairo_t* cr, V at, double r, uint32_t colour) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, at.x, at.y, r, 0, 2 * M_PI);
+    SetColor(cr, colour);
+    cairo_fill(cr);
+}
+
 struct Paint {
     bool sil;
     uint32_t colour;
@@ -75,14 +89,10 @@ constexpr double kInk = 3.2;
 void Leg(cairo_t* cr, const Limbs& l, int i, const Paint& pt, bool far) {
     auto sh = [&](uint32_t c) { return pt.C(far ? Darken(c, 0.18) : c); };
     // Ink pass, then colour pass, so the chain has one clean outline.
-    Seg(cr, l.hip, l.knee[i]);
-    cairo_line_to(cr, l.ankle[i].x, l.ankle[i].y);
-    Stroke(cr, pt.C(pal::Ink), 10 + kInk);
+    Chain(cr, l.hip, l.knee[i], l.ankle[i], pt.C(pal::Ink), 10 + kInk);
     Seg(cr, l.heel[i], l.toe[i]);
     Stroke(cr, pt.C(pal::Ink), 7 + kInk);
-    Seg(cr, l.hip, l.knee[i]);
-    cairo_line_to(cr, l.ankle[i].x, l.ankle[i].y);
-    Stroke(cr, sh(pal::Skin), 10);
+    Chain(cr, l.hip, l.knee[i], l.ankle[i], sh(pal::Skin), 10);
     // Shorts over the upper thigh, a sock over the lower shin.
     V mid = l.hip + (l.knee[i] + l.hip * -1.0) * 0.55;
     Seg(cr, l.hip, mid);
@@ -96,23 +106,13 @@ void Leg(cairo_t* cr, const Limbs& l, int i, const Paint& pt, bool far) {
 
 void Arm(cairo_t* cr, const Limbs& l, int i, const Paint& pt, bool far) {
     auto sh = [&](uint32_t c) { return pt.C(far ? Darken(c, 0.18) : c); };
-    Seg(cr, l.shoulder, l.elbow[i]);
-    cairo_line_to(cr, l.hand[i].x, l.hand[i].y);
-    Stroke(cr, pt.C(pal::Ink), 8 + kInk);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, l.hand[i].x, l.hand[i].y, 5.2 + kInk / 2, 0, 2 * M_PI);
-    SetColor(cr, pt.C(pal::Ink));
-    cairo_fill(cr);
-    Seg(cr, l.shoulder, l.elbow[i]);
-    cairo_line_to(cr, l.hand[i].x, l.hand[i].y);
-    Stroke(cr, sh(pal::Skin), 8);
+    Chain(cr, l.shoulder, l.elbow[i], l.hand[i], pt.C(pal::Ink), 8 + kInk);
+    Dot(cr, l.hand[i], 5.2 + kInk / 2, pt.C(pal::Ink));
+    Chain(cr, l.shoulder, l.elbow[i], l.hand[i], sh(pal::Skin), 8);
     V sleeve = l.shoulder + (l.elbow[i] + l.shoulder * -1.0) * 0.5;
     Seg(cr, l.shoulder, sleeve);
     Stroke(cr, sh(kShirt), 11);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, l.hand[i].x, l.hand[i].y, 5.2, 0, 2 * M_PI);
-    SetColor(cr, sh(pal::Skin));
-    cairo_fill(cr);
+    Dot(cr, l.hand[i], 5.2, sh(pal::Skin));
 }
 
 void Torso(cairo_t* cr, const Limbs& l, const Pose& p, const Paint& pt) {
@@ -126,35 +126,21 @@ void Torso(cairo_t* cr, const Limbs& l, const Pose& p, const Paint& pt) {
     cairo_curve_to(cr, -3, -kTorso - 3, 6, -kTorso - 2, 9, -kTorso + 3);
     cairo_curve_to(cr, 12, -22, 11, -8, 9, 3);
     cairo_close_path(cr);
-    SetColor(cr, pt.C(kShirt));
-    cairo_fill_preserve(cr);
-    SetColor(cr, pt.C(pal::Ink));
-    cairo_set_line_width(cr, kInk);
-    cairo_stroke(cr);
+    FillStroke(cr, pt.C(kShirt), pt.C(pal::Ink), kInk);
     if (!pt.sil) {
         // Racing stripe and the bib.
         cairo_move_to(cr, -10.5, -20);
         cairo_line_to(cr, 10.5, -24);
-        SetColor(cr, kShirtStripe);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        Stroke(cr, kShirtStripe, 3);
         RoundRect(cr, -8, -16, 10, 9, 2);
-        SetColor(cr, 0xFFFFFF);
-        cairo_fill_preserve(cr);
-        SetColor(cr, pal::Ink);
-        cairo_set_line_width(cr, 1.2);
-        cairo_stroke(cr);
+        FillStroke(cr, 0xFFFFFF, pal::Ink, 1.2);
         cairo_move_to(cr, -4.2, -9.5);
         SetFont(cr, FACE_COMIC_BOLD, 8);
         cairo_show_text(cr, "7");
     }
     // Shorts waist.
     RoundRect(cr, -10, -3, 20, 10, 4);
-    SetColor(cr, pt.C(kShorts));
-    cairo_fill_preserve(cr);
-    SetColor(cr, pt.C(pal::Ink));
-    cairo_set_line_width(cr, kInk * 0.8);
-    cairo_stroke(cr);
+    FillStroke(cr, pt.C(kShorts), pt.C(pal::Ink), kInk * 0.8);
     cairo_restore(cr);
 }
 
@@ -167,11 +153,7 @@ void Eye(cairo_t* cr, double x, double y, double rx, double ry, double open, dou
         cairo_scale(cr, rx, ry * open);
         cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
         cairo_restore(cr);
-        SetColor(cr, 0xFFFFFF);
-        cairo_fill_preserve(cr);
-        SetColor(cr, pal::Ink);
-        cairo_set_line_width(cr, 1.6);
-        cairo_stroke(cr);
+        FillStroke(cr, 0xFFFFFF, pal::Ink, 1.6);
         cairo_arc(cr, x + lookX * rx * 0.45, y + lookY * ry * 0.3, rx * 0.55 * std::min(1.0, open + 0.2), 0,
                   2 * M_PI);
         SetColor(cr, pal::Ink);
@@ -183,9 +165,7 @@ void Eye(cairo_t* cr, double x, double y, double rx, double ry, double open, dou
         // Shut: a lid line curving down.
         cairo_move_to(cr, x - rx, y);
         cairo_curve_to(cr, x - rx * 0.4, y + ry * 0.5, x + rx * 0.4, y + ry * 0.5, x + rx, y);
-        SetColor(cr, pal::Ink);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        Stroke(cr, pal::Ink, 2);
     }
 }
 
@@ -206,26 +186,14 @@ void HeadSide(cairo_t* cr, const Limbs& l, const Pose& p, const Paint& pt) {
     cairo_line_to(cr, r * 1.1, r * 0.2);
     cairo_line_to(cr, r * 0.3, r * 0.2);
     cairo_close_path(cr);
-    SetColor(cr, pt.C(kHair));
-    cairo_fill_preserve(cr);
-    SetColor(cr, pt.C(pal::Ink));
-    cairo_set_line_width(cr, kInk * 0.8);
-    cairo_stroke(cr);
+    FillStroke(cr, pt.C(kHair), pt.C(pal::Ink), kInk * 0.8);
     // Face: circle with a nose bump forward.
     cairo_new_path(cr);
     cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
-    SetColor(cr, pt.C(pal::Skin));
-    cairo_fill_preserve(cr);
-    SetColor(cr, pt.C(pal::Ink));
-    cairo_set_line_width(cr, kInk);
-    cairo_stroke(cr);
+    FillStroke(cr, pt.C(pal::Skin), pt.C(pal::Ink), kInk);
     cairo_new_path(cr);
     cairo_arc(cr, -r * 0.95, r * 0.05, r * 0.28, 0, 2 * M_PI);
-    SetColor(cr, pt.C(pal::Skin));
-    cairo_fill_preserve(cr);
-    SetColor(cr, pt.C(pal::Ink));
-    cairo_set_line_width(cr, 2.2);
-    cairo_stroke(cr);
+    FillStroke(cr, pt.C(pal::Skin), pt.C(pal::Ink), 2.2);
     cairo_arc(cr, -r * 0.9, r * 0.02, r * 0.22, 0, 2 * M_PI);
     SetColor(cr, pt.C(pal::Skin));
     cairo_fill(cr);
@@ -244,14 +212,10 @@ void HeadSide(cairo_t* cr, const Limbs& l, const Pose& p, const Paint& pt) {
     cairo_fill(cr);
     cairo_move_to(cr, -r * 1.1, -r * 0.42);
     cairo_line_to(cr, r * 1.1, -r * 0.1);
-    SetColor(cr, pt.C(kBand));
-    cairo_set_line_width(cr, 4.5);
-    cairo_stroke(cr);
+    Stroke(cr, pt.C(kBand), 4.5);
     cairo_restore(cr);
     cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
-    SetColor(cr, pt.C(pal::Ink));
-    cairo_set_line_width(cr, kInk);
-    cairo_stroke(cr);
+    Stroke(cr, pt.C(pal::Ink), kInk);
     if (pt.sil) {
         cairo_restore(cr);
         return;
@@ -262,23 +226,15 @@ void HeadSide(cairo_t* cr, const Limbs& l, const Pose& p, const Paint& pt) {
     cairo_scale(cr, 0.8, 1.0);
     cairo_arc(cr, 0, 0, r * 0.2, 0, 2 * M_PI);
     cairo_restore(cr);
-    SetColor(cr, pal::SkinShade);
-    cairo_fill_preserve(cr);
-    SetColor(cr, pal::Ink);
-    cairo_set_line_width(cr, 1.4);
-    cairo_stroke(cr);
+    FillStroke(cr, pal::SkinShade, pal::Ink, 1.4);
     cairo_arc(cr, r * 0.32, r * 0.1, r * 0.09, -M_PI / 2, M_PI / 2);
-    SetColor(cr, pal::Ink);
-    cairo_set_line_width(cr, 1.1);
-    cairo_stroke(cr);
+    Stroke(cr, pal::Ink, 1.1);
     int mood = (int)std::lround(p.mood);
     // Eye and brow.
     Eye(cr, -r * 0.48, -r * 0.12, r * 0.22, r * 0.3, p.eyes, -1, 0);
     cairo_move_to(cr, -r * 0.72, -r * 0.52 + (mood == MOOD_SAD ? -0.12 * r : 0));
     cairo_line_to(cr, -r * 0.25, -r * 0.5 + (mood == MOOD_FOCUS ? 0.12 * r : 0));
-    SetColor(cr, pal::Ink);
-    cairo_set_line_width(cr, 2.2);
-    cairo_stroke(cr);
+    Stroke(cr, pal::Ink, 2.2);
     // Cheek.
     cairo_arc(cr, -r * 0.2, r * 0.35, r * 0.16, 0, 2 * M_PI);
     SetColor(cr, pal::Pink, 0.55);
@@ -291,24 +247,16 @@ void HeadSide(cairo_t* cr, const Limbs& l, const Pose& p, const Paint& pt) {
         cairo_curve_to(cr, -r * 0.75, r * (0.42 + open * 1.6), -r * 0.35, r * (0.42 + open * 1.6),
                        -r * 0.3, r * 0.45);
         cairo_close_path(cr);
-        SetColor(cr, 0x9E2030);
-        cairo_fill_preserve(cr);
-        SetColor(cr, pal::Ink);
-        cairo_set_line_width(cr, 1.8);
-        cairo_stroke(cr);
+        FillStroke(cr, 0x9E2030, pal::Ink, 1.8);
     } else if (mood == MOOD_SAD) {
         cairo_move_to(cr, -r * 0.85, r * 0.62);
         cairo_curve_to(cr, -r * 0.7, r * 0.45, -r * 0.45, r * 0.45, -r * 0.35, r * 0.6);
-        SetColor(cr, pal::Ink);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        Stroke(cr, pal::Ink, 2);
     } else {
         cairo_move_to(cr, -r * 0.85, r * 0.48);
         cairo_curve_to(cr, -r * 0.7, r * (mood == MOOD_FOCUS ? 0.55 : 0.65), -r * 0.5,
                        r * (mood == MOOD_FOCUS ? 0.55 : 0.65), -r * 0.35, r * 0.45);
-        SetColor(cr, pal::Ink);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
+        Stroke(cr, pal::Ink, 2);
     }
     cairo_restore(cr);
 }
@@ -341,14 +289,10 @@ void DrawFront(cairo_t* cr, const Pose& p, double scale, const Paint& pt) {
         V hip = {s * 6.5, hipY};
         V knee = {s * (7.5 + p.crouch * 4), hipY + legLen * 0.5};
         V ankle = {s * 8.5, -5};
-        Seg(cr, hip, knee);
-        cairo_line_to(cr, ankle.x, ankle.y);
-        Stroke(cr, pt.C(pal::Ink), 10 + kInk);
+        Chain(cr, hip, knee, ankle, pt.C(pal::Ink), 10 + kInk);
         Seg(cr, {ankle.x - s * 1.0, -2.5}, {ankle.x + s * 5.0, -2.5});
         Stroke(cr, pt.C(pal::Ink), 7 + kInk);
-        Seg(cr, hip, knee);
-        cairo_line_to(cr, ankle.x, ankle.y);
-        Stroke(cr, pt.C(pal::Skin), 10);
+        Chain(cr, hip, knee, ankle, pt.C(pal::Skin), 10);
         Seg(cr, hip, {s * 7.2, hipY + legLen * 0.3});
         Stroke(cr, pt.C(kShorts), 14);
         Seg(cr, {ankle.x, -12}, ankle);
@@ -365,21 +309,15 @@ void DrawFront(cairo_t* cr, const Pose& p, double scale, const Paint& pt) {
         V e = shoulder[i] + V{s * std::sin(a), std::cos(a)} * kUpperArm;
         double b = a + p.elbow[i];
         V h = e + V{s * std::sin(b), std::cos(b)} * kForearm;
-        Seg(cr, shoulder[i], e);
-        cairo_line_to(cr, h.x, h.y);
         if (inkOnly) {
-            Stroke(cr, pt.C(pal::Ink), 8 + kInk);
-            cairo_arc(cr, h.x, h.y, 5.8 + kInk / 2, 0, 2 * M_PI);
-            SetColor(cr, pt.C(pal::Ink));
-            cairo_fill(cr);
+            Chain(cr, shoulder[i], e, h, pt.C(pal::Ink), 8 + kInk);
+            Dot(cr, h, 5.8 + kInk / 2, pt.C(pal::Ink));
             return;
         }
-        Stroke(cr, pt.C(pal::Skin), 8);
+        Chain(cr, shoulder[i], e, h, pt.C(pal::Skin), 8);
         Seg(cr, shoulder[i], shoulder[i] + (e + shoulder[i] * -1.0) * 0.5);
         Stroke(cr, pt.C(kShirt), 11);
-        cairo_arc(cr, h.x, h.y, 5.8, 0, 2 * M_PI);
-        SetColor(cr, pt.C(pal::Skin));
-        cairo_fill(cr);
+        Dot(cr, h, 5.8, pt.C(pal::Skin));
     };
     arm(0, true);
     arm(1, true);
@@ -390,32 +328,18 @@ void DrawFront(cairo_t* cr, const Pose& p, double scale, const Paint& pt) {
     cairo_line_to(cr, 12, shoulderY - 4);
     cairo_curve_to(cr, 17, shoulderY + 2, 14, hipY - 12, 12, hipY + 4);
     cairo_close_path(cr);
-    SetColor(cr, pt.C(kShirt));
-    cairo_fill_preserve(cr);
-    SetColor(cr, pt.C(pal::Ink));
-    cairo_set_line_width(cr, kInk);
-    cairo_stroke(cr);
+    FillStroke(cr, pt.C(kShirt), pt.C(pal::Ink), kInk);
     if (!pt.sil) {
         cairo_move_to(cr, -13.5, shoulderY + 7);
         cairo_line_to(cr, 13.5, shoulderY + 3);
-        SetColor(cr, kShirtStripe);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        Stroke(cr, kShirtStripe, 3);
         RoundRect(cr, -7, shoulderY + 10, 14, 11, 2.5);
-        SetColor(cr, 0xFFFFFF);
-        cairo_fill_preserve(cr);
-        SetColor(cr, pal::Ink);
-        cairo_set_line_width(cr, 1.2);
-        cairo_stroke(cr);
+        FillStroke(cr, 0xFFFFFF, pal::Ink, 1.2);
         SetFont(cr, FACE_COMIC_BOLD, 10);
         OutlinedText(cr, "7", 0, shoulderY + 19.5, 0.5, pal::Ink, pal::Ink, 0);
     }
     RoundRect(cr, -12.5, hipY - 3, 25, 11, 4);
-    SetColor(cr, pt.C(kShorts));
-    cairo_fill_preserve(cr);
-    SetColor(cr, pt.C(pal::Ink));
-    cairo_set_line_width(cr, kInk * 0.8);
-    cairo_stroke(cr);
+    FillStroke(cr, pt.C(kShorts), pt.C(pal::Ink), kInk * 0.8);
     arm(0, false);
     arm(1, false);
     // Head.
@@ -431,25 +355,13 @@ void DrawFront(cairo_t* cr, const Pose& p, double scale, const Paint& pt) {
             cairo_line_to(cr, hc.x + rr * std::cos(a), hc.y + rr * std::sin(a) * 0.95);
     }
     cairo_close_path(cr);
-    SetColor(cr, pt.C(kHair));
-    cairo_fill_preserve(cr);
-    SetColor(cr, pt.C(pal::Ink));
-    cairo_set_line_width(cr, kInk * 0.8);
-    cairo_stroke(cr);
+    FillStroke(cr, pt.C(kHair), pt.C(pal::Ink), kInk * 0.8);
     for (int s = -1; s <= 1; s += 2) {
         cairo_arc(cr, hc.x + s * r * 0.98, hc.y + r * 0.1, r * 0.22, 0, 2 * M_PI);
-        SetColor(cr, pt.C(pal::SkinShade));
-        cairo_fill_preserve(cr);
-        SetColor(cr, pt.C(pal::Ink));
-        cairo_set_line_width(cr, 1.8);
-        cairo_stroke(cr);
+        FillStroke(cr, pt.C(pal::SkinShade), pt.C(pal::Ink), 1.8);
     }
     cairo_arc(cr, hc.x, hc.y, r, 0, 2 * M_PI);
-    SetColor(cr, pt.C(pal::Skin));
-    cairo_fill_preserve(cr);
-    SetColor(cr, pt.C(pal::Ink));
-    cairo_set_line_width(cr, kInk);
-    cairo_stroke(cr);
+    FillStroke(cr, pt.C(pal::Skin), pt.C(pal::Ink), kInk);
     cairo_save(cr);
     cairo_arc(cr, hc.x, hc.y, r - 0.5, 0, 2 * M_PI);
     cairo_clip(cr);
@@ -466,14 +378,10 @@ void DrawFront(cairo_t* cr, const Pose& p, double scale, const Paint& pt) {
     cairo_fill(cr);
     cairo_move_to(cr, hc.x - r * 1.1, hc.y - r * 0.36);
     cairo_line_to(cr, hc.x + r * 1.1, hc.y - r * 0.36);
-    SetColor(cr, pt.C(kBand));
-    cairo_set_line_width(cr, 4.5);
-    cairo_stroke(cr);
+    Stroke(cr, pt.C(kBand), 4.5);
     cairo_restore(cr);
     cairo_arc(cr, hc.x, hc.y, r, 0, 2 * M_PI);
-    SetColor(cr, pt.C(pal::Ink));
-    cairo_set_line_width(cr, kInk);
-    cairo_stroke(cr);
+    Stroke(cr, pt.C(pal::Ink), kInk);
     if (!pt.sil) {
         int mood = (int)std::lround(p.mood);
         double ey = hc.y - r * 0.02;
@@ -483,9 +391,7 @@ void DrawFront(cairo_t* cr, const Pose& p, double scale, const Paint& pt) {
                 cairo_move_to(cr, hc.x + s * r * 0.38 - r * 0.2, ey + r * 0.05);
                 cairo_curve_to(cr, hc.x + s * r * 0.38 - r * 0.1, ey - r * 0.25, hc.x + s * r * 0.38 + r * 0.1,
                                ey - r * 0.25, hc.x + s * r * 0.38 + r * 0.2, ey + r * 0.05);
-                SetColor(cr, pal::Ink);
-                cairo_set_line_width(cr, 2.4);
-                cairo_stroke(cr);
+                Stroke(cr, pal::Ink, 2.4);
             }
         } else {
             Eye(cr, hc.x - r * 0.38, ey, r * 0.2, r * 0.28, p.eyes, 0, mood == MOOD_SAD ? 0.6 : 0);
@@ -495,9 +401,7 @@ void DrawFront(cairo_t* cr, const Pose& p, double scale, const Paint& pt) {
             double tilt = mood == MOOD_SAD ? 0.22 : (mood == MOOD_JOY ? -0.05 : 0);
             cairo_move_to(cr, hc.x + s * r * 0.2, ey - r * 0.42 - tilt * r * 0.5);
             cairo_line_to(cr, hc.x + s * r * 0.58, ey - r * 0.42 + tilt * r);
-            SetColor(cr, pal::Ink);
-            cairo_set_line_width(cr, 2.2);
-            cairo_stroke(cr);
+            Stroke(cr, pal::Ink, 2.2);
             cairo_arc(cr, hc.x + s * r * 0.6, hc.y + r * 0.35, r * 0.15, 0, 2 * M_PI);
             SetColor(cr, pal::Pink, 0.6);
             cairo_fill(cr);
@@ -508,44 +412,42 @@ void DrawFront(cairo_t* cr, const Pose& p, double scale, const Paint& pt) {
             cairo_move_to(cr, hc.x - r * 0.42, my);
             cairo_curve_to(cr, hc.x - r * 0.35, my + r * 0.55, hc.x + r * 0.35, my + r * 0.55, hc.x + r * 0.42, my);
             cairo_close_path(cr);
-            SetColor(cr, 0x9E2030);
-            cairo_fill_preserve(cr);
-            SetColor(cr, pal::Ink);
-            cairo_set_line_width(cr, 1.8);
-            cairo_stroke(cr);
+            FillStroke(cr, 0x9E2030, pal::Ink, 1.8);
             cairo_move_to(cr, hc.x - r * 0.3, my + r * 0.02);
             cairo_line_to(cr, hc.x + r * 0.3, my + r * 0.02);
-            SetColor(cr, 0xFFFFFF);
-            cairo_set_line_width(cr, 2.4);
-            cairo_stroke(cr);
+            Stroke(cr, 0xFFFFFF, 2.4);
         } else if (mood == MOOD_SAD) {
             cairo_move_to(cr, hc.x - r * 0.32, my + r * 0.2);
             cairo_curve_to(cr, hc.x - r * 0.15, my, hc.x + r * 0.15, my, hc.x + r * 0.32, my + r * 0.2);
-            SetColor(cr, pal::Ink);
-            cairo_set_line_width(cr, 2.2);
-            cairo_stroke(cr);
+            Stroke(cr, pal::Ink, 2.2);
             // A sweat drop on the temple.
             double dx = hc.x + r * 0.85, dy = hc.y - r * 0.35;
             cairo_move_to(cr, dx, dy - 5);
             cairo_curve_to(cr, dx + 4, dy + 1, dx + 3, dy + 5, dx, dy + 5);
             cairo_curve_to(cr, dx - 3, dy + 5, dx - 4, dy + 1, dx, dy - 5);
-            SetColor(cr, 0x8FD8FF);
-            cairo_fill_preserve(cr);
-            SetColor(cr, pal::Ink);
-            cairo_set_line_width(cr, 1.3);
-            cairo_stroke(cr);
+            FillStroke(cr, 0x8FD8FF, pal::Ink, 1.3);
         } else {
             cairo_move_to(cr, hc.x - r * 0.3, my);
             cairo_curve_to(cr, hc.x - r * 0.1, my + r * 0.18, hc.x + r * 0.1, my + r * 0.18, hc.x + r * 0.3, my);
-            SetColor(cr, pal::Ink);
-            cairo_set_line_width(cr, 2.2);
-            cairo_stroke(cr);
+            Stroke(cr, pal::Ink, 2.2);
         }
     }
     cairo_restore(cr);
 }
 
 }  // namespace
+
+Pose FrontPose(int mood, double armL, double elbowL, double armR, double elbowR, double eyes) {
+    Pose p;
+    p.front = 1;
+    p.mood = mood;
+    p.upper[0] = armL;
+    p.elbow[0] = elbowL;
+    p.upper[1] = armR;
+    p.elbow[1] = elbowR;
+    p.eyes = eyes;
+    return p;
+}
 
 Pose Lerp(const Pose& a, const Pose& b, double t) {
     Pose r;

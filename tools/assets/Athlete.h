@@ -33,6 +33,9 @@ struct Pose {
 };
 
 Pose Lerp(const Pose& a, const Pose& b, double t);
+// A front-view pose: upper-arm and elbow angles of the left and the right
+// arm, with the given mood and eye opening.
+Pose FrontPose(int mood, double armL, double elbowL, double armR, double elbowR, double eyes = 1);
 // Key poses at times (in frames); gives n frames sampled at 0 .. n-1. When
 // loop is set the last key wraps to the first.
 std::vector<Pose> Tween(const std::vector<std::pair<double, Pose>>& keys, int n);

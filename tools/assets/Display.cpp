@@ -189,11 +189,7 @@ void MakeBottomDisplay(Output& out) {
         }
         cairo_arc(cr, 22, 28, 16, 0, 2 * M_PI);
         if (m == 0) {
-            SetColor(cr, mc[0]);
-            cairo_fill_preserve(cr);
-            SetColor(cr, 0x6A5478);
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
+            FillStroke(cr, mc[0], 0x6A5478, 2);
         } else {
             VGradient(cr, 12, 44, Lighten(mc[m], 0.45), mc[m]);
             cairo_fill_preserve(cr);
@@ -292,11 +288,7 @@ void MakeKeys(Output& out) {
         Image im(300, 130);
         cairo_t* cr = im.Cr();
         RoundRect(cr, 4, 4, 292, 122, 20);
-        SetColor(cr, pal::Cream);
-        cairo_fill_preserve(cr);
-        SetColor(cr, pal::Ink);
-        cairo_set_line_width(cr, 3.5);
-        cairo_stroke(cr);
+        FillStroke(cr, pal::Cream, pal::Ink, 3.5);
         if (st.up) Key(cr, 123, 18, 0, st.up == 2);
         if (st.left) Key(cr, 80, 18, -M_PI / 2, st.left == 2);
         if (st.right) Key(cr, 166, 18, M_PI / 2, st.right == 2);

@@ -59,11 +59,7 @@ void MakePreLoading(Output& out) {
     DrawAthlete(cr, cheer, 400, 500, 1.7);
     // A dark ribbon behind the "loading" text.
     RoundRect(cr, 180, 518, 440, 64, 32);
-    SetColor(cr, 0x5A0A10);
-    cairo_fill_preserve(cr);
-    SetColor(cr, pal::Ink);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    FillStroke(cr, 0x5A0A10, pal::Ink, 3);
     Sheet s;
     s.AddAt(std::move(im), 0, 0);
     KeyMode km;

@@ -91,22 +91,10 @@ Pose StandSide(int mood = MOOD_CALM) {
     return p;
 }
 
-Pose Front(int mood, double armL, double elbowL, double armR, double elbowR, double eyes = 1) {
-    Pose p;
-    p.front = 1;
-    p.mood = mood;
-    p.upper[0] = armL;
-    p.elbow[0] = elbowL;
-    p.upper[1] = armR;
-    p.elbow[1] = elbowR;
-    p.eyes = eyes;
-    return p;
-}
-
 // The end poses are drawn over the last frame of the stop, so that frame
 // shows the front view with the arms behind the back: every pixel of it is
 // covered by any end pose.
-Pose FrontBase() { return Front(MOOD_CALM, -1, 0, -1, 0); }
+Pose FrontBase() { return FrontPose(MOOD_CALM, -1, 0, -1, 0); }
 
 std::vector<Pose> Range(int n, const std::function<Pose(int)>& f) {
     std::vector<Pose> v;
@@ -188,16 +176,16 @@ void MakeAthlete(Output& out, int cues[2]) {
     // while the idle plays.
     std::vector<Pose> idleStart;
     for (int i = 0; i < 5; ++i) idleStart.push_back(Lerp(Crouch(), StandSide(), i / 4.0));
-    idleStart.push_back(Front(MOOD_CALM, 0.2, 0.2, 0.2, 0.2));
+    idleStart.push_back(FrontPose(MOOD_CALM, 0.2, 0.2, 0.2, 0.2));
     std::vector<std::pair<double, Pose>> yawn = {
-        {0, Front(MOOD_CALM, 0.2, 0.2, 0.2, 0.2)},
-        {3, Front(MOOD_YAWN, 2.75, -0.35, 2.75, -0.35, 0.0)},
-        {6, Front(MOOD_YAWN, 2.95, -0.2, 2.95, -0.2, 0.0)},
-        {9, Front(MOOD_CALM, 0.25, 0.2, 0.25, 0.2)},
+        {0, FrontPose(MOOD_CALM, 0.2, 0.2, 0.2, 0.2)},
+        {3, FrontPose(MOOD_YAWN, 2.75, -0.35, 2.75, -0.35, 0.0)},
+        {6, FrontPose(MOOD_YAWN, 2.95, -0.2, 2.95, -0.2, 0.0)},
+        {9, FrontPose(MOOD_CALM, 0.25, 0.2, 0.25, 0.2)},
     };
     auto idleCycle = Tween(yawn, 10);
     std::vector<Pose> idleStop;
-    idleStop.push_back(Front(MOOD_CALM, 0.2, 0.2, 0.2, 0.2));
+    idleStop.push_back(FrontPose(MOOD_CALM, 0.2, 0.2, 0.2, 0.2));
     for (int i = 0; i < 5; ++i) idleStop.push_back(Lerp(StandSide(), Crouch(), i / 4.0));
     WriteAthlete(out, "SP_Idle1_Start", 12, idleStart, false);
     WriteAthlete(out, "SP_Idle1_Cycle", 8, idleCycle, false);
@@ -206,21 +194,21 @@ void MakeAthlete(Output& out, int cues[2]) {
     // End poses in the front view over FrontBase: cheering with both fists,
     // or a hand on the head and a sigh. Each ends on the first frame of its
     // blink loop.
-    Pose vic = Front(MOOD_JOY, 2.45, -0.25, 2.45, -0.25);
+    Pose vic = FrontPose(MOOD_JOY, 2.45, -0.25, 2.45, -0.25);
     std::vector<std::pair<double, Pose>> happy = {
-        {0, Front(MOOD_JOY, 0.25, 0.3, 0.25, 0.3)},
-        {3, Front(MOOD_JOY, 2.9, -0.1, 2.9, -0.1, 1.5)},
-        {4.5, Front(MOOD_JOY, 2.3, 1.2, 2.3, 1.2, 1.5)},
-        {6, Front(MOOD_JOY, 2.95, -0.1, 2.95, -0.1, 1.5)},
-        {7.5, Front(MOOD_JOY, 2.3, 1.2, 2.3, 1.2, 1.5)},
-        {9, Front(MOOD_JOY, 2.95, -0.1, 2.95, -0.1, 1.5)},
+        {0, FrontPose(MOOD_JOY, 0.25, 0.3, 0.25, 0.3)},
+        {3, FrontPose(MOOD_JOY, 2.9, -0.1, 2.9, -0.1, 1.5)},
+        {4.5, FrontPose(MOOD_JOY, 2.3, 1.2, 2.3, 1.2, 1.5)},
+        {6, FrontPose(MOOD_JOY, 2.95, -0.1, 2.95, -0.1, 1.5)},
+        {7.5, FrontPose(MOOD_JOY, 2.3, 1.2, 2.3, 1.2, 1.5)},
+        {9, FrontPose(MOOD_JOY, 2.95, -0.1, 2.95, -0.1, 1.5)},
         {11, vic},
     };
-    Pose slump = Front(MOOD_SAD, 0.12, 0.1, 0.12, 0.1);
+    Pose slump = FrontPose(MOOD_SAD, 0.12, 0.1, 0.12, 0.1);
     std::vector<std::pair<double, Pose>> sad = {
-        {0, Front(MOOD_SAD, 0.25, 0.3, 0.25, 0.3)},
-        {3, Front(MOOD_SAD, 2.55, 2.35, 0.2, 0.3)},
-        {6, Front(MOOD_SAD, 2.6, 2.2, 0.15, 0.2, 0.0)},
+        {0, FrontPose(MOOD_SAD, 0.25, 0.3, 0.25, 0.3)},
+        {3, FrontPose(MOOD_SAD, 2.55, 2.35, 0.2, 0.3)},
+        {6, FrontPose(MOOD_SAD, 2.6, 2.2, 0.15, 0.2, 0.0)},
         {9, slump},
     };
     auto blink = [](Pose p) {

@@ -202,17 +202,6 @@ void Balloon(cairo_t* cr, double x, double y, uint32_t c) {
     cairo_fill(cr);
 }
 
-Pose FrontPose(int mood, double aL, double eL, double aR, double eR) {
-    Pose p;
-    p.front = 1;
-    p.mood = mood;
-    p.upper[0] = aL;
-    p.elbow[0] = eL;
-    p.upper[1] = aR;
-    p.elbow[1] = eR;
-    return p;
-}
-
 Pose RunPose(double phi, double lean) {
     Pose p;
     p.lean = lean;
