@@ -1,5 +1,6 @@
 #include "engine/app/Game.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -53,6 +54,29 @@ int ConfigInt(CConfig* pConfig, const char* szName) {
     const char* sz = pConfig ? pConfig->GetVarString(szName) : nullptr;
     return sz ? atoi(sz) : 0;
 }
+
+// A new object of the pBase kind whose class the configuration variable szVar
+// names; szKind ("input", "render", "sound") words the messages. Null, with
+// the reason logged, when the variable is missing, names no such class or the
+// object cannot be made.
+CObject* ConstructDevice(CConfig* pConfig, CTextOutDevice* pOut, const char* szVar, const char* szKind, CClass* pBase) {
+    const char* szClass = pConfig ? pConfig->GetVarString(szVar) : nullptr;
+    if (!szClass) {
+        if (pOut)
+            pOut->Logf(CTextOutDevice::LEVEL_ERROR, "%c%s device not specified (declare variable \"%s\").\n",
+                       toupper(static_cast<unsigned char>(szKind[0])), szKind + 1, szVar);
+        return nullptr;
+    }
+    if (pOut) pOut->Logf(CTextOutDevice::LEVEL_PROGRESS, "Creating %s device \"%s\"...\n", szKind, szClass);
+    CClass* pClass = CClass::StaticFindClass(szClass);
+    if (!pClass || !pClass->IsA(pBase)) {
+        if (pOut) pOut->Logf(CTextOutDevice::LEVEL_ERROR, "Could not find valid %s device class.\n", szKind);
+        return nullptr;
+    }
+    CObject* p = CObject::StaticConstructObject(pClass);
+    if (!p && pOut) pOut->Logf(CTextOutDevice::LEVEL_ERROR, "Could not construct %s device object.\n", szKind);
+    return p;
+}
 }  // namespace
 
 int CGame::Init() {
@@ -92,22 +116,9 @@ int CGame::InitInputDevice() {
         m_pInputDevice = nullptr;
         if (m_pRecorder) m_pRecorder->SetInputDevice(nullptr);
     }
-    const char* szClass = GetConfig() ? GetConfig()->GetVarString("g_InputDevice") : nullptr;
-    if (!szClass) {
-        if (pOut) pOut->Log(CTextOutDevice::LEVEL_ERROR, "Input device not specified (declare variable \"g_InputDevice\").\n");
-        return 0;
-    }
-    if (pOut) pOut->Logf(CTextOutDevice::LEVEL_PROGRESS, "Creating input device \"%s\"...\n", szClass);
-    CClass* pClass = CClass::StaticFindClass(szClass);
-    if (!pClass || !pClass->IsA(CInputDevice::StaticGetClass())) {
-        if (pOut) pOut->Log(CTextOutDevice::LEVEL_ERROR, "Could not find valid input device class.\n");
-        return 0;
-    }
-    m_pInputDevice = static_cast<CInputDevice*>(CObject::StaticConstructObject(pClass));
-    if (!m_pInputDevice) {
-        if (pOut) pOut->Log(CTextOutDevice::LEVEL_ERROR, "Could not construct input device object.\n");
-        return 0;
-    }
+    m_pInputDevice = static_cast<CInputDevice*>(
+        ConstructDevice(GetConfig(), pOut, "g_InputDevice", "input", CInputDevice::StaticGetClass()));
+    if (!m_pInputDevice) return 0;
     if (!m_pInputDevice->Init(m_hWnd)) {
         if (pOut) pOut->Log(CTextOutDevice::LEVEL_ERROR, "Could not initialize input device.\n");
         return 0;
@@ -123,22 +134,9 @@ int CGame::InitSoundDevice() {
         delete m_pSoundDevice;
         m_pSoundDevice = nullptr;
     }
-    const char* szClass = GetConfig() ? GetConfig()->GetVarString("g_SoundDevice") : nullptr;
-    if (!szClass) {
-        if (pOut) pOut->Log(CTextOutDevice::LEVEL_ERROR, "Sound device not specified (declare variable \"g_SoundDevice\").\n");
-        return 0;
-    }
-    if (pOut) pOut->Logf(CTextOutDevice::LEVEL_PROGRESS, "Creating sound device \"%s\"...\n", szClass);
-    CClass* pClass = CClass::StaticFindClass(szClass);
-    if (!pClass || !pClass->IsA(CSoundDevice::StaticGetClass())) {
-        if (pOut) pOut->Log(CTextOutDevice::LEVEL_ERROR, "Could not find valid sound device class.\n");
-        return 0;
-    }
-    m_pSoundDevice = static_cast<CSoundDevice*>(CObject::StaticConstructObject(pClass));
-    if (!m_pSoundDevice) {
-        if (pOut) pOut->Log(CTextOutDevice::LEVEL_ERROR, "Could not construct sound device object.\n");
-        return 0;
-    }
+    m_pSoundDevice = static_cast<CSoundDevice*>(
+        ConstructDevice(GetConfig(), pOut, "g_SoundDevice", "sound", CSoundDevice::StaticGetClass()));
+    if (!m_pSoundDevice) return 0;
     int nChannels = ConfigInt(GetConfig(), "s_Channels");
     // Zero or missing means the default; a negative count is no count either.
     if (nChannels <= 0) nChannels = kDefaultChannels;
@@ -174,22 +172,9 @@ int CGame::InitRenderDevice() {
         delete m_pRenderDevice;
         m_pRenderDevice = nullptr;
     }
-    const char* szClass = GetConfig() ? GetConfig()->GetVarString("g_RenderDevice") : nullptr;
-    if (!szClass) {
-        if (pOut) pOut->Log(CTextOutDevice::LEVEL_ERROR, "Render device not specified (declare variable \"g_RenderDevice\").\n");
-        return 0;
-    }
-    if (pOut) pOut->Logf(CTextOutDevice::LEVEL_PROGRESS, "Creating render device \"%s\"...\n", szClass);
-    CClass* pClass = CClass::StaticFindClass(szClass);
-    if (!pClass || !pClass->IsA(CRenderDevice::StaticGetClass())) {
-        if (pOut) pOut->Log(CTextOutDevice::LEVEL_ERROR, "Could not find valid render device class.\n");
-        return 0;
-    }
-    m_pRenderDevice = static_cast<CRenderDevice*>(CObject::StaticConstructObject(pClass));
-    if (!m_pRenderDevice) {
-        if (pOut) pOut->Log(CTextOutDevice::LEVEL_ERROR, "Could not construct render device object.\n");
-        return 0;
-    }
+    m_pRenderDevice = static_cast<CRenderDevice*>(
+        ConstructDevice(GetConfig(), pOut, "g_RenderDevice", "render", CRenderDevice::StaticGetClass()));
+    if (!m_pRenderDevice) return 0;
     int nVideoMB = ConfigInt(GetConfig(), "r_VideoMemory");
     m_pRenderDevice->SetVideoMemory(nVideoMB > 0 ? static_cast<uint64_t>(nVideoMB) * 1024 * 1024 : 0);
     CConfig* c = GetConfig();
