@@ -114,44 +114,35 @@ struct Scene {
     }
 };
 
-// One full-frame (800 x 600 x 4 bytes) memcpy, the baseline. It runs in
-// blocks between blocks of the measured work, so that both see the same load
-// on the machine.
-struct Baseline {
-    std::vector<uint8_t> a = std::vector<uint8_t>(W * H * 4, 1), b = std::vector<uint8_t>(W * H * 4, 2);
-    double Run(int n) {
-        auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < n; ++i) {
+// The baseline: a tight loop of full-frame (800 x 600 x 4 bytes) memcpys,
+// run just before and just after the measured loop; the ratio is taken
+// against their mean, so both halves see the same load on the machine.
+double MemcpySeconds(double fSeconds) {
+    std::vector<uint8_t> a(W * H * 4, 1), b(W * H * 4, 2);
+    int64_t n = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    double t = 0;
+    do {
+        for (int i = 0; i < 16; ++i) {
             memcpy(b.data(), a.data(), a.size());
             benchmark::DoNotOptimize(b.data());
             benchmark::ClobberMemory();
         }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-};
-
-const int kBlock = 16;
+        n += 16;
+        t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    } while (t < fSeconds);
+    return t / n;
+}
 
 template <class F>
 void MeasureAgainstMemcpy(benchmark::State& state, F work) {
-    Baseline base;
-    double tWork = 0, tBase = 0;
-    int64_t nWork = 0, nBase = 0;
-    int inBlock = 0;
-    for (auto _ : state) {
-        if (inBlock == 0) {
-            state.PauseTiming();
-            tBase += base.Run(kBlock);
-            nBase += kBlock;
-            state.ResumeTiming();
-        }
-        inBlock = (inBlock + 1) % kBlock;
-        auto t0 = std::chrono::steady_clock::now();
-        work();
-        tWork += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++nWork;
-    }
-    state.counters["x_memcpy"] = nWork && tBase > 0 ? (tWork / nWork) / (tBase / nBase) : 0;
+    double before = MemcpySeconds(0.1);
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) work();
+    double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    double after = MemcpySeconds(0.1);
+    double base = (before + after) / 2;
+    state.counters["x_memcpy"] = state.iterations() && base > 0 ? t / state.iterations() / base : 0;
 }
 
 void BM_FrameDraw(benchmark::State& state) {
