@@ -9,6 +9,7 @@
 #include "engine/core/StringUtil.h"
 #include "engine/core/TextOutDevice.h"
 #include "engine/devices/sdl/PngWriter.h"
+#include "engine/devices/sdl/SoftBlit.h"
 #include "engine/media/Surface.h"
 #include "engine/media/Texture.h"
 
@@ -195,10 +196,30 @@ RECT CRenderDeviceSDL::GetViewport() const {
     return StaticLetterbox(w, h, static_cast<int>(m_nWidth), static_cast<int>(m_nHeight));
 }
 
-void CRenderDeviceSDL::FlushClear() {
+void CRenderDeviceSDL::Fill(int x, int y, int nWidth, int nHeight, uint32_t nColor) {
+    if (nWidth <= 0 || nHeight <= 0) return;
+    SDL_Surface* bb = m_pBackBuffer;
+    int bytes = bb->format->BytesPerPixel;
+    unsigned char* p = static_cast<unsigned char*>(bb->pixels) + static_cast<size_t>(y) * bb->pitch +
+                       static_cast<size_t>(x) * bytes;
+    if (CSoftBlit::StaticFill(p, bb->pitch, bytes, nWidth, nHeight, nColor)) return;
+    SDL_Rect r{x, y, nWidth, nHeight};
+    SDL_FillRect(bb, &r, nColor);
+}
+
+void CRenderDeviceSDL::FlushClear() { FlushClearOutside(0, 0); }
+
+void CRenderDeviceSDL::FlushClearOutside(int nTop, int nBottom) {
     if (!m_bClearPending) return;
     m_bClearPending = 0;
-    if (m_pBackBuffer) SDL_FillRect(m_pBackBuffer, nullptr, m_nClearColor);
+    if (!m_pBackBuffer) return;
+    int w = static_cast<int>(m_nWidth), h = static_cast<int>(m_nHeight);
+    if (nBottom <= nTop) {
+        Fill(0, 0, w, h, m_nClearColor);
+        return;
+    }
+    Fill(0, 0, w, nTop, m_nClearColor);
+    Fill(0, nBottom, w, h - nBottom, m_nClearColor);
 }
 
 void CRenderDeviceSDL::Present() {
@@ -244,10 +265,15 @@ void CRenderDeviceSDL::GetCaps(DEVICE_CAPS* pCaps) {
 void CRenderDeviceSDL::DrawRect(int x, int y, unsigned int nWidth, unsigned int nHeight, unsigned long nColor) {
     if (!m_pBackBuffer) return;
     FlushClear();
-    // SDL clips the fill to the back buffer; the sizes only need to fit an int.
-    SDL_Rect r{x, y, static_cast<int>(nWidth > INT_MAX ? INT_MAX : nWidth),
-               static_cast<int>(nHeight > INT_MAX ? INT_MAX : nHeight)};
-    SDL_FillRect(m_pBackBuffer, &r, static_cast<Uint32>(nColor));
+    // Clipped to the back buffer in 64 bits: x + width may pass the int range.
+    int64_t l = x, t = y, r = l + nWidth, b = t + nHeight;
+    if (l < 0) l = 0;
+    if (t < 0) t = 0;
+    if (r > m_nWidth) r = m_nWidth;
+    if (b > m_nHeight) b = m_nHeight;
+    if (r <= l || b <= t) return;
+    Fill(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t),
+         static_cast<uint32_t>(nColor));
 }
 
 int CRenderDeviceSDL::StaticClipBlit(int* pX, int* pY, RECT* pSrc, int nWidth, int nHeight) {
@@ -272,24 +298,76 @@ int CRenderDeviceSDL::StaticClipBlit(int* pX, int* pY, RECT* pSrc, int nWidth, i
     return 1;
 }
 
-void CRenderDeviceSDL::ApplyColorKey(CSurfaceCache::Entry* e, int bKeyed, uint32_t nKey, const RECT* pSrc) {
+void CRenderDeviceSDL::ApplyColorKey(CSurfaceCache::Entry* e, int bKeyed, uint32_t nKey) {
     // The X byte of XRGB pixels is cleared at upload, so the key must not carry one.
     if (m_eFormat == CBitmap::FORMAT_A8R8G8B8) nKey &= 0x00FFFFFFu;
     if (bKeyed) {
-        if (!e->bPartial && pSrc && (pSrc->left > 0 || pSrc->right < e->pSurface->w)) {
-            e->bPartial = 1;
-            if (e->bKeyed) SDL_SetSurfaceRLE(e->pSurface, 0);
-        }
         if (e->bKeyed && e->nKey == nKey) return;
         SDL_SetColorKey(e->pSurface, SDL_TRUE, nKey);
-        SDL_SetSurfaceRLE(e->pSurface, e->bPartial ? 0 : 1);
     } else {
         if (!e->bKeyed) return;
-        SDL_SetSurfaceRLE(e->pSurface, 0);
         SDL_SetColorKey(e->pSurface, SDL_FALSE, 0);
     }
     e->bKeyed = bKeyed;
     e->nKey = nKey;
+}
+
+void CRenderDeviceSDL::BlitUnscaled(CSurfaceCache::Entry* e, const RECT& rcSrc, int x, int y) {
+    SDL_Surface* src = e->pSurface;
+    SDL_Surface* bb = m_pBackBuffer;
+    // SDL_UpperBlit's clipping, in 64 bits: the source rectangle is cut to
+    // the surface (moving the destination with it), then to the back buffer.
+    int64_t sx = rcSrc.left, sy = rcSrc.top, w = int64_t(rcSrc.right) - rcSrc.left, h = int64_t(rcSrc.bottom) - rcSrc.top;
+    int64_t dx = x, dy = y;
+    if (sx < 0) {
+        w += sx;
+        dx -= sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        h += sy;
+        dy -= sy;
+        sy = 0;
+    }
+    if (w > src->w - sx) w = src->w - sx;
+    if (h > src->h - sy) h = src->h - sy;
+    if (dx < 0) {
+        w += dx;
+        sx -= dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        h += dy;
+        sy -= dy;
+        dy = 0;
+    }
+    if (w > bb->w - dx) w = bb->w - dx;
+    if (h > bb->h - dy) h = bb->h - dy;
+    if (w <= 0 || h <= 0) return;
+
+    if (e->bKeyed && (e->nRunsKey != e->nKey || (!e->pRuns && !e->bNoRuns))) {
+        // Built once per key, like an upload; the drawing path only reads it.
+        free(e->pRuns);
+        e->pRuns = CSoftBlit::StaticBuildRuns(src->pixels, src->pitch, src->format->BytesPerPixel, src->w, src->h,
+                                              e->nKey);
+        e->nRunsKey = e->nKey;
+        e->bNoRuns = e->pRuns ? 0 : 1;
+    }
+    int bytes = bb->format->BytesPerPixel;
+    unsigned char* to = static_cast<unsigned char*>(bb->pixels) + static_cast<size_t>(dy) * bb->pitch +
+                        static_cast<size_t>(dx) * bytes;
+    if (!e->bKeyed) {
+        const unsigned char* from = static_cast<const unsigned char*>(src->pixels) +
+                                    static_cast<size_t>(sy) * src->pitch + static_cast<size_t>(sx) * bytes;
+        CSoftBlit::StaticCopy(to, bb->pitch, from, src->pitch, static_cast<int>(w) * bytes, static_cast<int>(h));
+    } else if (e->pRuns) {
+        CSoftBlit::StaticCopyRuns(e->pRuns, src->h, to, bb->pitch, src->pixels, src->pitch, bytes, static_cast<int>(sx),
+                                  static_cast<int>(sy), static_cast<int>(w), static_cast<int>(h));
+    } else {
+        SDL_Rect s{static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(w), static_cast<int>(h)};
+        SDL_Rect d{static_cast<int>(dx), static_cast<int>(dy), 0, 0};
+        SDL_BlitSurface(src, &s, bb, &d);
+    }
 }
 
 uint64_t CRenderDeviceSDL::GetFreeVideoMemory() const {
@@ -352,20 +430,19 @@ CSurfaceCache::Entry* CRenderDeviceSDL::CacheSurface(CSurface* pSurface) {
 void CRenderDeviceSDL::DrawSurface(int x, int y, CSurface* pSurface, unsigned int nFlags, RECT* pSrc) {
     CSurfaceCache::Entry* e = CacheSurface(pSurface);
     if (!e) return;
-    ApplyColorKey(e, (nFlags & DRAW_COLORKEY) ? 1 : 0, static_cast<uint32_t>(pSurface->GetColorKey()), pSrc);
+    ApplyColorKey(e, (nFlags & DRAW_COLORKEY) ? 1 : 0, static_cast<uint32_t>(pSurface->GetColorKey()));
     RECT src = pSrc ? *pSrc : RECT{0, 0, e->pSurface->w, e->pSurface->h};
     if (!StaticClipBlit(&x, &y, &src, static_cast<int>(m_nWidth), static_cast<int>(m_nHeight))) return;
-    SDL_Rect s{src.left, src.top, src.right - src.left, src.bottom - src.top};
-    SDL_Rect d{x, y, 0, 0};
     if (m_bClearPending) {
-        // An opaque picture over the whole back buffer makes the fill moot.
-        bool covers = !(nFlags & DRAW_COLORKEY) && x == 0 && y == 0 && s.x >= 0 && s.y >= 0 &&
-                      s.w == static_cast<int>(m_nWidth) && s.h == static_cast<int>(m_nHeight) &&
-                      s.x + s.w <= e->pSurface->w && s.y + s.h <= e->pSurface->h;
-        if (covers) m_bClearPending = 0;
+        // An opaque picture over whole rows of the back buffer makes the fill
+        // of those rows moot.
+        bool band = !(nFlags & DRAW_COLORKEY) && x == 0 && src.left >= 0 && src.top >= 0 &&
+                    src.right - src.left == static_cast<int>(m_nWidth) && src.right <= e->pSurface->w &&
+                    src.bottom <= e->pSurface->h;
+        if (band) FlushClearOutside(y, y + (src.bottom - src.top));
         else FlushClear();
     }
-    SDL_BlitSurface(e->pSurface, &s, m_pBackBuffer, &d);
+    BlitUnscaled(e, src, x, y);
 }
 
 void CRenderDeviceSDL::DrawSurface(RECT* pDst, CSurface* pSurface, unsigned int nFlags, RECT* pSrc) {
@@ -373,7 +450,7 @@ void CRenderDeviceSDL::DrawSurface(RECT* pDst, CSurface* pSurface, unsigned int 
     CSurfaceCache::Entry* e = CacheSurface(pSurface);
     if (!e) return;
     int bKeyed = (nFlags & DRAW_COLORKEY) ? 1 : 0;
-    ApplyColorKey(e, bKeyed, static_cast<uint32_t>(pSurface->GetColorKey()), pSrc);
+    ApplyColorKey(e, bKeyed, static_cast<uint32_t>(pSurface->GetColorKey()));
     RECT src = pSrc ? *pSrc : RECT{0, 0, e->pSurface->w, e->pSurface->h};
     // The source is stretched over the visible part of the destination: the
     // destination is cut at every edge, the source never is.
@@ -388,13 +465,10 @@ void CRenderDeviceSDL::DrawSurface(RECT* pDst, CSurface* pSurface, unsigned int 
     SDL_Rect d{dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top};
     FlushClear();
     if (s.w == d.w && s.h == d.h) {
-        SDL_BlitSurface(e->pSurface, &s, m_pBackBuffer, &d);
+        BlitUnscaled(e, src, d.x, d.y);
         return;
     }
-    // The scaling blitter cannot read RLE data; keyed stretches go unencoded.
-    if (bKeyed && !e->bPartial) SDL_SetSurfaceRLE(e->pSurface, 0);
     SDL_BlitScaled(e->pSurface, &s, m_pBackBuffer, &d);
-    if (bKeyed && !e->bPartial) SDL_SetSurfaceRLE(e->pSurface, 1);
 }
 
 int CRenderDeviceSDL::Is3DDevice() { return m_b3D; }

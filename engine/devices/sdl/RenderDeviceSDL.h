@@ -2,10 +2,12 @@
 // SDL_Surface of r_Width x r_Height in the format r_BitDepth asks for (32:
 // XRGB8888, read as FORMAT_A8R8G8B8; 16: FORMAT_R5G6B5). Every surface is
 // converted once, on first use, into an SDL_Surface of the same format and
-// kept in the surface cache (blend mode none; colour-keyed ones RLE-encoded
-// unless they are drawn in parts, like font and sprite sheets), charged at
-// power-of-two size against a video memory budget (r_VideoMemory). Clear is
-// deferred and dropped when an opaque picture covers the whole back buffer. Present copies
+// kept in the surface cache (blend mode none), charged at power-of-two size
+// against a video memory budget (r_VideoMemory). Unscaled draws and fills go
+// through CSoftBlit (colour-keyed surfaces through a run table built on the
+// first keyed draw, which serves whole pictures and parts of sheets alike);
+// stretched draws through SDL_BlitScaled. Clear is deferred: rows that an
+// opaque full-width picture covers are never filled. Present copies
 // the back buffer into a streaming texture (lock + row copy) and lets the
 // SDL renderer scale it, letterboxed, into the window, which the player may
 // resize. Without a window (Init with a null handle) the device only draws
@@ -105,12 +107,19 @@ protected:
     // The cache entry of a surface, uploading it when needed; null when it
     // cannot be cached this time.
     CSurfaceCache::Entry* CacheSurface(CSurface* pSurface);
-    // Sets the entry's colour key state to what a draw asks for; pSrc is the
-    // caller's source rectangle (null: the whole surface).
-    void ApplyColorKey(CSurfaceCache::Entry* pEntry, int bKeyed, uint32_t nKey, const RECT* pSrc);
+    // Sets the entry's colour key state to what a draw asks for.
+    void ApplyColorKey(CSurfaceCache::Entry* pEntry, int bKeyed, uint32_t nKey);
+    // Draws rcSrc of the entry's surface unscaled at (x, y), clipped as
+    // SDL_BlitSurface clips, keyed when the entry is.
+    void BlitUnscaled(CSurfaceCache::Entry* pEntry, const RECT& rcSrc, int x, int y);
+    // Fills a rectangle that lies inside the back buffer.
+    void Fill(int x, int y, int nWidth, int nHeight, uint32_t nColor);
     void TearDown(const char* szMessage);
     // Carries out a Clear that is still pending.
     void FlushClear();
+    // The same, but rows nTop to nBottom - 1 are left alone (they are about
+    // to be covered); nBottom <= nTop clears everything.
+    void FlushClearOutside(int nTop, int nBottom);
     int Fail(const char* szMessage);
 
     struct LightSlot {
@@ -131,7 +140,7 @@ protected:
     unsigned int m_nBitsPerPixel;
     RECT m_rcViewport;
     // Clear is put off until the next draw: a frame that starts with an
-    // opaque full-screen background never pays for the fill.
+    // opaque full-width background pays only for the rows it leaves free.
     int m_bClearPending;
     uint32_t m_nClearColor;
     CBitmap::FORMAT m_eFormat;

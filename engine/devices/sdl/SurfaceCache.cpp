@@ -57,6 +57,7 @@ void CSurfaceCache::Remove(Entry* e) {
     m_nCharged -= e->nSize;
     --m_nCount;
     if (e->pSurface) SDL_FreeSurface(e->pSurface);
+    free(e->pRuns);
     free(e);
 }
 
@@ -74,6 +75,7 @@ void CSurfaceCache::Flush() {
         while (p) {
             Entry* next = p->pNext;
             if (p->pSurface) SDL_FreeSurface(p->pSurface);
+            free(p->pRuns);
             free(p);
             p = next;
         }

@@ -1,8 +1,8 @@
 // CSurfaceCache: the render device's uploads, one entry per CSurface cache id,
 // in 4096 buckets (cache id mod 4096, new entries at the head of their
 // chain). Each entry is charged nextPow2(w) x nextPow2(h) x bytes per pixel
-// against the device's video memory budget. The cache owns the entries and
-// their SDL surfaces; it knows nothing about resources.
+// against the device's video memory budget. The cache owns the entries, their
+// SDL surfaces and run tables; it knows nothing about resources.
 #pragma once
 
 #include <cstdint>
@@ -22,13 +22,15 @@ public:
         Entry* pNext;
         Entry** ppBackLink;     // the pointer that points at this entry
         // The colour key state last given to the SDL surface, so that it is
-        // only touched (and re-encoded) when a draw asks for another one.
+        // only touched when a draw asks for another one.
         int bKeyed;
         uint32_t nKey;
-        // Set once a draw takes part of the rows (a glyph or frame of a
-        // sheet): clipped RLE blits walk every run left of the rectangle, so
-        // such surfaces stay unencoded.
-        int bPartial;
+        // Opaque runs of the pixels for the key nRunsKey (see CSoftBlit),
+        // owned (malloc); null until a keyed draw builds them. bNoRuns: the
+        // table could not be built for nRunsKey, SDL's keyed blit draws.
+        uint32_t* pRuns;
+        uint32_t nRunsKey;
+        int bNoRuns;
     };
 
     CSurfaceCache();
@@ -46,7 +48,7 @@ public:
     // Takes ownership of pSurface; the new entry goes to the head of its bucket.
     // Null (and pSurface freed) when out of memory.
     Entry* Insert(int64_t nCacheID, SDL_Surface* pSurface, uint32_t nSize);
-    // Unlinks and frees the entry and its surface.
+    // Unlinks and frees the entry, its surface and its run table.
     void Remove(Entry* pEntry);
     // The eviction pick: walking buckets 0..4095 head first, an entry replaces
     // the pick when there is none yet, when it was drawn earlier, or when it is
