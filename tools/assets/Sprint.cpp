@@ -429,10 +429,15 @@ void MakeTrackBackground(Output& out) {
 }
 
 void MakeTrack(Output& out, const TrackLayout& lay) {
-    const double F = lay.finishDistance;
-    const double cAthleteStart = (412 + 4 * F) / 136;  // c of the anchor at distance 0
+    // The sprint stops its clock when distance + 10 x speed reaches
+    // g_SP_FinishDistance - 50, and draws the map so that the athlete's
+    // anchor stands in column (412 + 4 (f - distance - 10 x speed)) / 136
+    // with that f. The start line is the anchor's column at distance 0, the
+    // finish line its column when the clock stops.
+    const double F = lay.finishDistance - 50;
+    const double cAthleteStart = (412 + 4 * F) / 136;
     const double cStart = cAthleteStart - 0.42;
-    const double cFinish = 4.5;
+    const double cFinish = 412.0 / 136;
     const int width = (int)std::ceil(cAthleteStart) + 13, height = 9;
     const double rLine0 = kUAthlete / 68.0 - 584 / 68.0 + 6.824 - 2.5;  // outer lane line
     auto rOfU = [](double u) { return 6.824 + (u - kUAthlete) / 68.0; };
