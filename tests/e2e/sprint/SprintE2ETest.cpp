@@ -55,8 +55,7 @@ void Tap(Script& s, int64_t nGun, double fRate, double fFrom, double fTo, double
     st.nSeed = nSeed;
     CTappingBot bot(st);
     std::string lines;
-    bot.Write(Micros(nGun) + static_cast<int64_t>(fFrom * 1e6), Micros(nGun) + static_cast<int64_t>(fTo * 1e6),
-              &lines);
+    bot.Write(Micros(nGun) + static_cast<int64_t>(fFrom * 1e6), Micros(nGun) + static_cast<int64_t>(fTo * 1e6), &lines);
     s.Append(lines);
 }
 
@@ -89,17 +88,18 @@ const char* Rating(unsigned points) {
 // rate -> time, points and rating goes into the test output.
 TEST(SprintE2E, RateTable) {
     struct Tapper {
+        Tapper(const char* n, double r, double j) : szName(n), fRate(r), fJitter(j) {}
         const char* szName;
         double fRate, fJitter;
         Outcome out;
         int nRank = -2;
+        Image results;
         bool bResultsShot = false;
         int nExit = -1;
     };
-    std::vector<Tapper> tappers = {{"steady 3/s", 3, 0, {}},   {"steady 4/s", 4, 0, {}},
-                                   {"steady 5.5/s", 5.5, 0, {}}, {"steady 7/s", 7, 0, {}},
-                                   {"steady 8/s", 8, 0, {}},     {"steady 9/s", 9, 0, {}},
-                                   {"uneven 9/s +-40%", 9, 0.4, {}}};
+    std::vector<Tapper> tappers = {{"steady 3/s", 3, 0},        {"steady 4/s", 4, 0}, {"steady 5.5/s", 5.5, 0},
+                                   {"steady 7/s", 7, 0},        {"steady 8/s", 8, 0}, {"steady 9/s", 9, 0},
+                                   {"uneven 9/s +-40%", 9, 0.4}};
     std::vector<std::thread> threads;
     for (Tapper& t : tappers) {
         threads.emplace_back([&t] {
@@ -115,15 +115,15 @@ TEST(SprintE2E, RateTable) {
             t.out = ParseOutcome(run.Log());
             std::vector<std::pair<std::string, unsigned>> table;
             if (run.SprintTable(&table)) t.nRank = RankOf(table, "Bot", t.out.nPoints);
-            t.bResultsShot = Exists(run.Path("results.png"));
+            t.bResultsShot = ReadPng(run.Path("results.png"), &t.results);
         });
     }
     for (std::thread& th : threads) th.join();
 
     printf("[ table ] %-18s %9s %7s %7s %s\n", "tapper", "time s", "points", "rating", "state");
     for (const Tapper& t : tappers) {
-        printf("[ table ] %-18s %9.2f %7u %7s %d\n", t.szName, t.out.nTime / 1e6, t.out.nPoints,
-               Rating(t.out.nPoints), t.out.nState);
+        printf("[ table ] %-18s %9.2f %7u %7s %d\n", t.szName, t.out.nTime / 1e6, t.out.nPoints, Rating(t.out.nPoints),
+               t.out.nState);
         EXPECT_EQ(t.nExit, 0) << t.szName;
         ASSERT_TRUE(t.out.bFound) << t.szName << ": no outcome in the log";
         EXPECT_TRUE(t.bResultsShot) << t.szName;
@@ -132,6 +132,14 @@ TEST(SprintE2E, RateTable) {
             EXPECT_GE(t.nRank, 0) << t.szName << ": not in the highscore file";
         }
     }
+    // Each results screen shows its own points.
+    for (size_t i = 0; i < tappers.size(); ++i)
+        for (size_t j = i + 1; j < tappers.size(); ++j)
+            if (tappers[i].bResultsShot && tappers[j].bResultsShot &&
+                tappers[i].out.nPoints != tappers[j].out.nPoints) {
+                EXPECT_GT(Diff(tappers[i].results, tappers[j].results, kScoreLine), 20)
+                    << tappers[i].szName << " / " << tappers[j].szName;
+            }
     std::map<double, const Outcome*> steady;
     for (const Tapper& t : tappers)
         if (t.fJitter == 0) steady[t.fRate] = &t.out;
@@ -394,8 +402,8 @@ TEST(SprintE2E, LongTopSpeedRunBlacksOutOnlyTheUntrained) {
     for (const Athlete& a : athletes) {
         ASSERT_TRUE(a.bWritten);
         ASSERT_TRUE(a.out.bFound) << a.nTraining;
-        printf("[ table ] long run, %2d training points: state %d, time %.2f s, points %u\n", a.nTraining,
-               a.out.nState, a.out.nTime / 1e6, a.out.nPoints);
+        printf("[ table ] long run, %2d training points: state %d, time %.2f s, points %u\n", a.nTraining, a.out.nState,
+               a.out.nTime / 1e6, a.out.nPoints);
     }
     EXPECT_EQ(athletes[0].out.nState, kBlackout) << "untrained";
     EXPECT_EQ(athletes[1].out.nState, kFinished) << "silver";

@@ -57,8 +57,7 @@ bool ReadPng(const std::string& path, Image* out) {
     out->w = static_cast<int>(img.width);
     out->h = static_cast<int>(img.height);
     out->px.resize(static_cast<size_t>(out->w) * out->h);
-    for (size_t i = 0; i < out->px.size(); ++i)
-        out->px[i] = buf[3 * i] << 16 | buf[3 * i + 1] << 8 | buf[3 * i + 2];
+    for (size_t i = 0; i < out->px.size(); ++i) out->px[i] = buf[3 * i] << 16 | buf[3 * i + 1] << 8 | buf[3 * i + 2];
     return true;
 }
 
@@ -86,8 +85,8 @@ Outcome ParseOutcome(const std::string& log, std::vector<Outcome>* pAll) {
         int nState, nFalse;
         long long nTime;
         unsigned nPoints;
-        if (sscanf(log.c_str() + p, "Sprint over: state %d, time %lld us, points %u, false starts %d", &nState,
-                   &nTime, &nPoints, &nFalse) == 4) {
+        if (sscanf(log.c_str() + p, "Sprint over: state %d, time %lld us, points %u, false starts %d", &nState, &nTime,
+                   &nPoints, &nFalse) == 4) {
             o.bFound = true;
             o.nState = nState;
             o.nTime = nTime;
@@ -101,9 +100,7 @@ Outcome ParseOutcome(const std::string& log, std::vector<Outcome>* pAll) {
     return last;
 }
 
-void Script::Line(int64_t nFrame, const std::string& rest) {
-    m_s += std::to_string(nFrame) + " " + rest + "\n";
-}
+void Script::Line(int64_t nFrame, const std::string& rest) { m_s += std::to_string(nFrame) + " " + rest + "\n"; }
 
 void Script::Key(int64_t nFrame, const char* szKey) {
     Line(nFrame, std::string("key ") + szKey + " down");

@@ -10,9 +10,7 @@ CTappingBot::CTappingBot(const Settings& s) : m_s(s), m_nRng(s.nSeed * 0x9E3779B
     if (m_s.fJitter > 0.9) m_s.fJitter = 0.9;
 }
 
-int64_t CTappingBot::FrameOf(int64_t nMicros) const {
-    return (nMicros + m_s.nTimestep / 2) / m_s.nTimestep;
-}
+int64_t CTappingBot::FrameOf(int64_t nMicros) const { return (nMicros + m_s.nTimestep / 2) / m_s.nTimestep; }
 
 double CTappingBot::NextFactor() {
     if (m_s.fJitter == 0) return 1.0;
