@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/core/StringUtil.h"
 #include "engine/core/TextOutDevice.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -53,10 +54,6 @@ int64_t NowNs() {
         .count();
 }
 
-void CopyField(char* dst, size_t n, const char* src) {
-    snprintf(dst, n, "%s", src);
-}
-
 // Moves the text left past leading blanks.
 void TrimLeft(char* sz) {
     size_t skip = 0;
@@ -87,7 +84,7 @@ void CpuInfoField(int nCpu, const char* szKey, char* szOut, size_t nSize) {
         if (*p != ':') continue;
         ++p;
         while (*p == ' ' || *p == '\t') ++p;
-        CopyField(szOut, nSize, p);
+        EngineStrCopy(szOut, nSize, p);
         size_t n = strlen(szOut);
         while (n && (szOut[n - 1] == '\n' || szOut[n - 1] == '\r' || szOut[n - 1] == ' ')) szOut[--n] = 0;
         if (current == nCpu) break;
@@ -173,7 +170,7 @@ void CProcessorInfo::StaticDetectCurrent(Processor* p, int nCpu) {
         // Some virtual machines hide the brand leaves; the kernel may know more.
         char buf[256];
         CpuInfoField(nCpu, "model name", buf, sizeof buf);
-        CopyField(p->szName, sizeof p->szName, buf);
+        EngineStrCopy(p->szName, sizeof p->szName, buf);
         TrimLeft(p->szName);
     }
     if (strcmp(p->szVendor, "GenuineIntel") != 0 && maxExt >= 0x80000001u &&
@@ -183,12 +180,12 @@ void CProcessorInfo::StaticDetectCurrent(Processor* p, int nCpu) {
     char buf[256];
     CpuInfoField(nCpu, "vendor_id", buf, sizeof buf);
     if (!buf[0]) CpuInfoField(nCpu, "CPU implementer", buf, sizeof buf);
-    CopyField(p->szVendor, sizeof p->szVendor, buf);
+    EngineStrCopy(p->szVendor, sizeof p->szVendor, buf);
     CpuInfoField(nCpu, "model name", buf, sizeof buf);
     if (!buf[0]) CpuInfoField(nCpu, "Processor", buf, sizeof buf);
     if (!buf[0]) CpuInfoField(nCpu, "cpu model", buf, sizeof buf);
     if (!buf[0]) CpuInfoField(nCpu, "cpu", buf, sizeof buf);
-    CopyField(p->szName, sizeof p->szName, buf);
+    EngineStrCopy(p->szName, sizeof p->szName, buf);
     TrimLeft(p->szName);
 #endif
 }

@@ -13,6 +13,15 @@ char* EngineStrDup(const char* sz) {
     return p;
 }
 
+int EngineStrCopy(char* szBuf, size_t nSize, const char* sz) {
+    if (!szBuf || nSize == 0 || !sz) return 0;
+    size_t n = strlen(sz);
+    if (n > nSize - 1) n = nSize - 1;
+    memcpy(szBuf, sz, n);
+    szBuf[n] = 0;
+    return 1;
+}
+
 int EngineStrICmp(const char* a, const char* b) {
     if (!a || !b) return (a ? 1 : 0) - (b ? 1 : 0);
     for (;; ++a, ++b) {

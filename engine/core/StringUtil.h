@@ -5,6 +5,9 @@
 #include <cstddef>
 
 char* EngineStrDup(const char* sz);
+// Copies sz into szBuf (nSize bytes), cut to fit and terminated. 0 with szBuf
+// untouched when either is null or nSize is 0.
+int EngineStrCopy(char* szBuf, size_t nSize, const char* sz);
 // Case-insensitive comparison over ASCII letters; nulls sort first.
 int EngineStrICmp(const char* a, const char* b);
 int EngineStrNICmp(const char* a, const char* b, size_t n);

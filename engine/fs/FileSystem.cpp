@@ -115,14 +115,7 @@ void CFileSystem::Exit() {
     m_szAbsBaseDir = nullptr;
 }
 
-int CFileSystem::GetBaseDir(char* szBuf, unsigned int nSize) {
-    if (!szBuf || nSize == 0 || !m_szBaseDir) return 0;
-    size_t n = strlen(m_szBaseDir);
-    if (n > nSize - 1) n = nSize - 1;
-    memcpy(szBuf, m_szBaseDir, n);
-    szBuf[n] = 0;
-    return 1;
-}
+int CFileSystem::GetBaseDir(char* szBuf, unsigned int nSize) { return EngineStrCopy(szBuf, nSize, m_szBaseDir); }
 
 const char* CFileSystem::GetArchiveName(int i) const {
     return i >= 0 && i < m_aszArchiveNames.GetCount() ? m_aszArchiveNames[i] : nullptr;

@@ -90,13 +90,7 @@ void CEdit::SetCharSet(const char* szCharSet) {
     m_szCharSet = copy;
 }
 
-void CEdit::GetCharSet(char* szBuffer, unsigned long nSize) {
-    if (!m_szCharSet || !szBuffer || nSize == 0) return;
-    size_t n = strlen(m_szCharSet);
-    if (n > nSize - 1) n = nSize - 1;
-    memcpy(szBuffer, m_szCharSet, n);
-    szBuffer[n] = 0;
-}
+void CEdit::GetCharSet(char* szBuffer, unsigned long nSize) { EngineStrCopy(szBuffer, nSize, m_szCharSet); }
 
 void CEdit::SetMaxLength(unsigned long n) { m_dwMaxLength = n > 0xFFFFFFFFul ? 0xFFFFFFFFu : static_cast<unsigned int>(n); }
 unsigned long CEdit::GetMaxLength() { return m_dwMaxLength; }

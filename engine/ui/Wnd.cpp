@@ -69,13 +69,7 @@ void CWnd::DestroyWindow() {
 CFont* CWnd::GetFont() { return m_pFont; }
 void CWnd::SetFont(CFont* pFont) { m_pFont = pFont; }
 
-void CWnd::GetWindowTextA(char* szBuffer, unsigned int nSize) {
-    if (!m_szText || !szBuffer || nSize == 0) return;
-    size_t n = strlen(m_szText);
-    if (n > nSize - 1) n = nSize - 1;
-    memcpy(szBuffer, m_szText, n);
-    szBuffer[n] = 0;
-}
+void CWnd::GetWindowTextA(char* szBuffer, unsigned int nSize) { EngineStrCopy(szBuffer, nSize, m_szText); }
 
 void CWnd::SetWindowTextA(const char* szText) {
     char* copy = EngineStrDup(szText);
