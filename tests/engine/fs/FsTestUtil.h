@@ -11,6 +11,7 @@
 
 #include "engine/core/TArray.h"
 #include "engine/core/TextOutDevice.h"
+#include "tests/support/TextFile.h"
 
 class CaptureLog : public CTextOutDevice {
 public:
@@ -51,16 +52,7 @@ protected:
         }
         fclose(f);
     }
-    std::string ReadBytes(const std::string& rel) const {
-        std::string out;
-        FILE* f = fopen(Path(rel).c_str(), "rb");
-        if (!f) return out;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof(buf), f)) > 0) out.append(buf, n);
-        fclose(f);
-        return out;
-    }
+    std::string ReadBytes(const std::string& rel) const { return ReadAll(Path(rel)); }
     std::string m_dir;
     std::string m_oldCwd;
 };

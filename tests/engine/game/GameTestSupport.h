@@ -17,6 +17,7 @@
 #include "engine/core/Class.h"
 #include "engine/core/TextOutDevice.h"
 #include "engine/devices/InputDevice.h"
+#include "tests/support/TextFile.h"
 
 class CaptureLog : public CTextOutDevice {
 public:
@@ -79,16 +80,7 @@ public:
         fwrite(text.data(), 1, text.size(), f);
         fclose(f);
     }
-    std::string Read(const std::string& name) const {
-        std::string s;
-        FILE* f = fopen((dir + "/" + name).c_str(), "rb");
-        if (!f) return s;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof(buf), f)) > 0) s.append(buf, n);
-        fclose(f);
-        return s;
-    }
+    std::string Read(const std::string& name) const { return ReadAll(dir + "/" + name); }
     bool Exists(const std::string& name) const {
         struct stat st;
         return stat((dir + "/" + name).c_str(), &st) == 0;
