@@ -253,6 +253,40 @@ TEST(SprintE2E, FalseStartWithOneTryDisqualifies) {
     EXPECT_EQ(Diff(stopped, disq, {0, 65, 800, 150}), 0) << "nothing else moves";
 }
 
+// A press during an idle animation before the gun is a false start too, as
+// soon as the athlete is back on his marks. The idle chance is forced to
+// every step so that the animation starts with the countdown.
+TEST(SprintE2E, PressDuringAnIdleAnimationIsAFalseStart) {
+    GameRun run(
+        "set g_SP_Trys 1\r\nset g_SP_IdlePsb 5000\r\nset g_SP_IdleMin 1\r\nset g_SP_IdleMax 1\r\n"
+        "set g_ContestExitDelay 9\r\n");
+    ASSERT_TRUE(run.bOk) << run.szError;
+    Script s;
+    int64_t up = s.MenuToSprint("Bot") + kUpAfterStart;
+    s.Shot(up - 2, "marks.png");
+    s.Key(up, "up");
+    s.Shot(up + 40, "idle.png");
+    s.Key(up + 45, "left");  // while he stretches
+    s.Shot(up + 100, "still_idle.png");
+    // The idle plays about 3.5 s, the false-start run and stop about 3 s,
+    // then he stands 2 s before a key continues.
+    for (int64_t f = up + 500; f < up + 700; f += 25) s.Key(f, "space");
+    ASSERT_EQ(run.Play(s.Text()), 0) << run.Log();
+    Outcome o = ParseOutcome(run.Log());
+    ASSERT_TRUE(o.bFound) << run.Log();
+    EXPECT_EQ(o.nState, kDisqualified);
+    EXPECT_EQ(o.nFalseStarts, 1);
+    Image marks, idle, still;
+    ASSERT_TRUE(ReadPng(run.Path("marks.png"), &marks));
+    ASSERT_TRUE(ReadPng(run.Path("idle.png"), &idle));
+    ASSERT_TRUE(ReadPng(run.Path("still_idle.png"), &still));
+    EXPECT_GT(Diff(marks, idle, {360, 200, 540, 380}), 300) << "the idle animation plays";
+    // A false start would send him off at once, running a few steps down
+    // the track; instead the track stands still while he stretches.
+    EXPECT_GT(Diff(marks, still, {360, 200, 540, 380}), 300) << "still in the idle";
+    EXPECT_EQ(Diff(marks, still, {0, 390, 800, 530}), 0) << "the track has not moved";
+}
+
 // Three attempts: two false starts, each followed by a fresh start, then a
 // valid run that finishes.
 TEST(SprintE2E, TwoFalseStartsThenAValidRun) {
