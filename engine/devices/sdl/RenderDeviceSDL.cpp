@@ -18,6 +18,9 @@ ENGINE_IMPLEMENT_CLASS(CRenderDeviceSDL, CRenderDevice)
 namespace {
 // Lights are a growable table indexed by the caller; this bounds it.
 const int MAX_LIGHTS = 1024;
+// Keyed draws up to this many pixels wide (glyphs) test each pixel: cheaper
+// than finding their runs in a sheet's rows.
+const int64_t NARROW_KEYED_WIDTH = 16;
 
 uint32_t SdlFormatFor(CBitmap::FORMAT eFormat) {
     switch (eFormat) {
@@ -345,6 +348,16 @@ void CRenderDeviceSDL::BlitUnscaled(CSurfaceCache::Entry* e, const RECT& rcSrc, 
     if (h > bb->h - dy) h = bb->h - dy;
     if (w <= 0 || h <= 0) return;
 
+    int bytes = bb->format->BytesPerPixel;
+    unsigned char* to = static_cast<unsigned char*>(bb->pixels) + static_cast<size_t>(dy) * bb->pitch +
+                        static_cast<size_t>(dx) * bytes;
+    const unsigned char* from = static_cast<const unsigned char*>(src->pixels) + static_cast<size_t>(sy) * src->pitch +
+                                static_cast<size_t>(sx) * bytes;
+    if (e->bKeyed && w <= NARROW_KEYED_WIDTH) {
+        CSoftBlit::StaticCopyKeyed(to, bb->pitch, from, src->pitch, bytes, static_cast<int>(w), static_cast<int>(h),
+                                   e->nKey);
+        return;
+    }
     if (e->bKeyed && (e->nRunsKey != e->nKey || (!e->pRuns && !e->bNoRuns))) {
         // Built once per key, like an upload; the drawing path only reads it.
         free(e->pRuns);
@@ -353,12 +366,7 @@ void CRenderDeviceSDL::BlitUnscaled(CSurfaceCache::Entry* e, const RECT& rcSrc, 
         e->nRunsKey = e->nKey;
         e->bNoRuns = e->pRuns ? 0 : 1;
     }
-    int bytes = bb->format->BytesPerPixel;
-    unsigned char* to = static_cast<unsigned char*>(bb->pixels) + static_cast<size_t>(dy) * bb->pitch +
-                        static_cast<size_t>(dx) * bytes;
     if (!e->bKeyed) {
-        const unsigned char* from = static_cast<const unsigned char*>(src->pixels) +
-                                    static_cast<size_t>(sy) * src->pitch + static_cast<size_t>(sx) * bytes;
         CSoftBlit::StaticCopy(to, bb->pitch, from, src->pitch, static_cast<int>(w) * bytes, static_cast<int>(h));
     } else if (e->pRuns) {
         CSoftBlit::StaticCopyRuns(e->pRuns, src->h, to, bb->pitch, src->pixels, src->pitch, bytes, static_cast<int>(sx),

@@ -97,6 +97,13 @@ void CopyRuns(const uint32_t* t, int pictureH, unsigned char* dst, int dstPitch,
     }
 }
 
+template <int B>
+void CopyKeyed(unsigned char* dst, int dstPitch, const unsigned char* src, int srcPitch, int w, int h, uint32_t key) {
+    for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch)
+        for (int x = 0; x < w; ++x)
+            if (ReadPixel<B>(src + x * B) != key) memcpy(dst + x * B, src + x * B, B);
+}
+
 }  // namespace
 
 int CSoftBlit::StaticFill(void* pDst, int nPitch, int nBytes, int nWidth, int nHeight, uint32_t nColor) {
@@ -137,6 +144,18 @@ void CSoftBlit::StaticCopy(void* pDst, int nDstPitch, const void* pSrc, int nSrc
         return;
     }
     for (int y = 0; y < nHeight; ++y, d += nDstPitch, s += nSrcPitch) memcpy(d, s, static_cast<size_t>(nRowBytes));
+}
+
+void CSoftBlit::StaticCopyKeyed(void* pDst, int nDstPitch, const void* pSrc, int nSrcPitch, int nBytes, int nWidth,
+                                int nHeight, uint32_t nKey) {
+    unsigned char* d = static_cast<unsigned char*>(pDst);
+    const unsigned char* s = static_cast<const unsigned char*>(pSrc);
+    switch (nBytes) {
+        case 2: CopyKeyed<2>(d, nDstPitch, s, nSrcPitch, nWidth, nHeight, nKey); break;
+        case 3: CopyKeyed<3>(d, nDstPitch, s, nSrcPitch, nWidth, nHeight, nKey); break;
+        case 4: CopyKeyed<4>(d, nDstPitch, s, nSrcPitch, nWidth, nHeight, nKey); break;
+        default: break;
+    }
 }
 
 uint32_t* CSoftBlit::StaticBuildRuns(const void* pPixels, int nPitch, int nBytes, int nWidth, int nHeight,

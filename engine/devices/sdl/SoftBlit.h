@@ -20,6 +20,11 @@ public:
     static int StaticFill(void* pDst, int nPitch, int nBytes, int nWidth, int nHeight, uint32_t nColor);
     // Copies nHeight rows of nRowBytes bytes.
     static void StaticCopy(void* pDst, int nDstPitch, const void* pSrc, int nSrcPitch, int nRowBytes, int nHeight);
+    // Copies the pixels of a w x h block that differ from nKey (compared as
+    // the run table compares them). For narrow parts such as glyphs, where
+    // looking up the runs costs more than testing a few pixels.
+    static void StaticCopyKeyed(void* pDst, int nDstPitch, const void* pSrc, int nSrcPitch, int nBytes, int nWidth,
+                                int nHeight, uint32_t nKey);
     // The run table of a w x h picture for a colour key (a pixel is
     // transparent when its value, little-endian, equals nKey); null when out
     // of memory or too large.
