@@ -12,6 +12,7 @@
 #include "engine/core/Timer.h"
 #include "engine/fs/FileSystem.h"
 #include "tests/support/CaptureOut.h"
+#include "tests/support/Completion.h"
 #include "tests/support/TempDirTest.h"
 #include "tests/support/TextFile.h"
 
@@ -233,13 +234,7 @@ TEST_F(ApplicationRun, CommandsDuringTheRun) {
 
 TEST(Application, CommandsAndCompletionWithoutARun) {
     CTestApp app;
-    auto complete = [&](const char* line) {
-        CTList<char*> list;
-        EXPECT_EQ(app.Execute(line, nullptr, &list), 0);
-        std::string s;
-        for (auto it = list.Begin(); it.IsValid(); it.Next()) s += std::string(*it) + " ";
-        return s;
-    };
+    auto complete = [&](const char* line) { return CompletionText(app, line); };
     // Without a configuration only the application's own names are offered.
     EXPECT_EQ(complete(""), "call classlist objectlist quit sysinfo ");
     EXPECT_EQ(complete("CL"), "classlist ");
@@ -264,13 +259,7 @@ TEST_F(ApplicationRun, CompletionCoversTheApplicationThenTheConfiguration) {
     CTestApp app;
     std::string all, s;
     app.onInit = [&](CTestApp& a) {
-        auto complete = [&](const char* line) {
-            CTList<char*> list;
-            EXPECT_EQ(a.Execute(line, nullptr, &list), 0);
-            std::string r;
-            for (auto it = list.Begin(); it.IsValid(); it.Next()) r += std::string(*it) + " ";
-            return r;
-        };
+        auto complete = [&](const char* line) { return CompletionText(a, line); };
         all = complete("");
         s = complete("SY") + "| " + complete("un");
         a.Quit();

@@ -6,6 +6,7 @@
 
 #include "engine/core/StringHash.h"
 #include "tests/engine/core/ConfigTestUtil.h"
+#include "tests/support/Completion.h"
 
 namespace {
 
@@ -178,13 +179,7 @@ TEST(ConfigBindings, WithoutAKeyTableNoNameIsAKey) {
 
 TEST(ConfigCommands, CompletionListsNamesInTableOrder) {
     CConfig c;
-    auto complete = [&](const char* line) {
-        CTList<char*> list;
-        EXPECT_EQ(c.Execute(line, nullptr, &list), 0);
-        std::string s;
-        for (auto it = list.Begin(); it.IsValid(); it.Next()) s += std::string(*it) + " ";
-        return s;
-    };
+    auto complete = [&](const char* line) { return CompletionText(c, line); };
     EXPECT_EQ(complete(""), "bind bindlist unbind unbindall get set varlist ");
     EXPECT_EQ(complete("BI"), "bind bindlist ");
     EXPECT_EQ(complete("unbind"), "unbind unbindall ");
