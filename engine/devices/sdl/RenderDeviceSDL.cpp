@@ -315,6 +315,14 @@ void CRenderDeviceSDL::ApplyColorKey(CSurfaceCache::Entry* e, int bKeyed, uint32
     e->nKey = nKey;
 }
 
+void CRenderDeviceSDL::BuildRuns(CSurfaceCache::Entry* e, uint32_t nKey) {
+    SDL_Surface* src = e->pSurface;
+    free(e->pRuns);
+    e->pRuns = CSoftBlit::StaticBuildRuns(src->pixels, src->pitch, src->format->BytesPerPixel, src->w, src->h, nKey);
+    e->nRunsKey = nKey;
+    e->bNoRuns = e->pRuns ? 0 : 1;
+}
+
 void CRenderDeviceSDL::BlitUnscaled(CSurfaceCache::Entry* e, const RECT& rcSrc, int x, int y) {
     SDL_Surface* src = e->pSurface;
     SDL_Surface* bb = m_pBackBuffer;
@@ -358,14 +366,9 @@ void CRenderDeviceSDL::BlitUnscaled(CSurfaceCache::Entry* e, const RECT& rcSrc, 
                                    e->nKey);
         return;
     }
-    if (e->bKeyed && (e->nRunsKey != e->nKey || (!e->pRuns && !e->bNoRuns))) {
-        // Built once per key, like an upload; the drawing path only reads it.
-        free(e->pRuns);
-        e->pRuns = CSoftBlit::StaticBuildRuns(src->pixels, src->pitch, src->format->BytesPerPixel, src->w, src->h,
-                                              e->nKey);
-        e->nRunsKey = e->nKey;
-        e->bNoRuns = e->pRuns ? 0 : 1;
-    }
+    // The upload built the runs for the surface's own key; only a draw with
+    // another key builds them again.
+    if (e->bKeyed && e->nRunsKey != e->nKey) BuildRuns(e, e->nKey);
     if (!e->bKeyed) {
         CSoftBlit::StaticCopy(to, bb->pitch, from, src->pitch, static_cast<int>(w) * bytes, static_cast<int>(h));
     } else if (e->pRuns) {
@@ -430,6 +433,8 @@ CSurfaceCache::Entry* CRenderDeviceSDL::CacheSurface(CSurface* pSurface) {
         SDL_UnlockSurface(s);
         e = m_Cache.Insert(pSurface->GetCacheID(), s, size);
         if (!e) return nullptr;
+        uint32_t key = static_cast<uint32_t>(pSurface->GetColorKey());
+        BuildRuns(e, m_eFormat == CBitmap::FORMAT_A8R8G8B8 ? key & 0x00FFFFFFu : key);
     }
     e->nLastFrame = m_nFrame;
     return e;

@@ -4,8 +4,8 @@
 // converted once, on first use, into an SDL_Surface of the same format and
 // kept in the surface cache (blend mode none), charged at power-of-two size
 // against a video memory budget (r_VideoMemory). Unscaled draws and fills go
-// through CSoftBlit (colour-keyed surfaces through a run table built on the
-// first keyed draw, which serves whole pictures and parts of sheets alike);
+// through CSoftBlit (colour-keyed surfaces through a run table built at upload
+// for the surface's key, which serves whole pictures and parts of sheets);
 // stretched draws through SDL_BlitScaled. Clear is deferred: rows that an
 // opaque full-width picture covers are never filled. Present copies
 // the back buffer into a streaming texture (lock + row copy) and lets the
@@ -112,6 +112,8 @@ protected:
     // Draws rcSrc of the entry's surface unscaled at (x, y), clipped as
     // SDL_BlitSurface clips, keyed when the entry is.
     void BlitUnscaled(CSurfaceCache::Entry* pEntry, const RECT& rcSrc, int x, int y);
+    // (Re)builds the entry's run table for a key (already in the entry's format).
+    void BuildRuns(CSurfaceCache::Entry* pEntry, uint32_t nKey);
     // Fills a rectangle that lies inside the back buffer.
     void Fill(int x, int y, int nWidth, int nHeight, uint32_t nColor);
     void TearDown(const char* szMessage);

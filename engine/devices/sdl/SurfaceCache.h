@@ -26,8 +26,9 @@ public:
         int bKeyed;
         uint32_t nKey;
         // Opaque runs of the pixels for the key nRunsKey (see CSoftBlit),
-        // owned (malloc); null until a keyed draw builds them. bNoRuns: the
-        // table could not be built for nRunsKey, SDL's keyed blit draws.
+        // owned (malloc); built at upload and again when a draw asks for
+        // another key. bNoRuns: the table could not be built for nRunsKey,
+        // SDL's keyed blit draws.
         uint32_t* pRuns;
         uint32_t nRunsKey;
         int bNoRuns;
