@@ -95,11 +95,6 @@ public:
     void ApplyKidsMode();
     // Largest R such that fRate meets FMin(1) ... FMin(R).
     unsigned int GetRateLevel(float fRate) const;
-    // Formats one number with a format text from the language table. A text
-    // that holds anything but a single integer conversion (and "%%") is
-    // copied as it stands, so a damaged table cannot make printf read
-    // arguments that were never passed.
-    static void FormatNumber(char* szBuf, unsigned int nSize, const char* szFormat, long long nValue);
     // The top display's clock text: "99:59.99" from 99:59.999999 on,
     // "--:--.--" for a judged attempt, else minutes, seconds and hundredths.
     static void FormatClock(char* szBuf, unsigned int nSize, int64_t nClock, int bJudged);

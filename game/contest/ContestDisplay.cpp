@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "engine/devices/RenderDevice.h"
 #include "engine/media/Font.h"
@@ -10,6 +9,7 @@
 #include "engine/media/Surface.h"
 #include "game/contest/Contest.h"
 #include "game/shell/Kelvadon.h"
+#include "game/shell/TextFormat.h"
 
 namespace {
 const unsigned kFlagsLeft = 73;        // one line, left and top
@@ -31,49 +31,6 @@ int CContest::GetTextWidth(CFont* pFont, const char* szText, unsigned int nLengt
     for (unsigned i = 0; i < nLength && szText[i]; ++i)
         if (pFont->FindCharacter(static_cast<unsigned char>(szText[i]), &fc)) w += fc.rect.right - fc.rect.left;
     return w;
-}
-
-void CContest::FormatNumber(char* szBuf, unsigned int nSize, const char* szFormat, long long nValue) {
-    if (!szBuf || !nSize) return;
-    szBuf[0] = 0;
-    if (!szFormat) return;
-    int conversions = 0;
-    bool safe = true;
-    for (const char* p = szFormat; *p && safe; ++p) {
-        if (*p != '%') continue;
-        if (p[1] == '%') {
-            ++p;
-            continue;
-        }
-        const char* q = p + 1;
-        while (*q && strchr("-+ #0", *q)) ++q;
-        while (*q >= '0' && *q <= '9') ++q;
-        if (*q == 'l') ++q;
-        if (*q == 'l') ++q;
-        if (!*q || !strchr("diu", *q) || ++conversions > 1) safe = false;
-        p = q;
-    }
-    if (!safe) {
-        snprintf(szBuf, nSize, "%s", szFormat);
-        return;
-    }
-    // Rebuild the one conversion with a long long length so the argument matches.
-    std::string fmt;
-    for (const char* p = szFormat; *p; ++p) {
-        fmt += *p;
-        if (*p != '%') continue;
-        if (p[1] == '%') {
-            fmt += *++p;
-            continue;
-        }
-        const char* q = p + 1;
-        while (*q && (strchr("-+ #0", *q) || (*q >= '0' && *q <= '9'))) fmt += *q++;
-        while (*q == 'l') ++q;
-        fmt += "ll";
-        fmt += *q;
-        p = q;
-    }
-    snprintf(szBuf, nSize, fmt.c_str(), nValue);
 }
 
 void CContest::FormatClock(char* szBuf, unsigned int nSize, int64_t nClock, int bJudged) {
@@ -211,7 +168,7 @@ void CContest::OnDraw(const CApplication::Frame& frame) {
             DrawRow(fMsg, FindText("game_score"), TXT_FINISHED, kFlagsCentred);
             const char* fmt = FindText("game_score_format");
             if (fmt) {
-                FormatNumber(buf, sizeof buf, fmt, m_nScore);
+                FormatText(buf, sizeof buf, fmt, "d", static_cast<int>(m_nScore));
                 DrawRow(fMsg, buf, TXT_RANGETIME, kFlagsCentredOne);
             }
             if (!m_szRating) m_szRating = GetRatingText(m_nScore);

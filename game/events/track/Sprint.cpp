@@ -14,6 +14,7 @@
 #include "engine/media/Surface.h"
 #include "engine/media/TileMap.h"
 #include "game/shell/Kelvadon.h"
+#include "game/shell/TextFormat.h"
 
 ENGINE_IMPLEMENT_CLASS(CSprint, CContest)
 
@@ -548,7 +549,7 @@ void CSprint::OnDraw(const CApplication::Frame& frame) {
         const char* fmt = FindText("game_try");
         if (fmt) {
             char buf[128];
-            FormatNumber(buf, sizeof buf, fmt, m_nTry + 1);
+            FormatText(buf, sizeof buf, fmt, "d", m_nTry + 1);
             DrawRow(fMsg, buf, TXT_TRY, 74);
         }
     }

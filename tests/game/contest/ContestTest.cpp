@@ -301,16 +301,6 @@ TEST(ContestDisplay, ClockAndPowerBar) {
     EXPECT_EQ(CContest::GetPowerbarFrame(11, 12), 2);
 }
 
-TEST(ContestDisplay, LanguageFormatsTakeOneNumberOnly) {
-    char buf[64];
-    CContest::FormatNumber(buf, sizeof buf, "%d points", 42);
-    EXPECT_STREQ(buf, "42 points");
-    CContest::FormatNumber(buf, sizeof buf, "Try %02u of 3 (100%%)", 2);
-    EXPECT_STREQ(buf, "Try 02 of 3 (100%)");
-    CContest::FormatNumber(buf, sizeof buf, "%s %n %d %d", 7);
-    EXPECT_STREQ(buf, "%s %n %d %d");
-}
-
 TEST(ContestCommands, RhythmAndActionOnly) {
     CTestContest c;
     c.Arm();
