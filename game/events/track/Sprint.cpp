@@ -259,16 +259,7 @@ void CSprint::TickRunning(float dt, float fPrev) {
             ++m_nFinishCycles;
             m_fFrame = 0;
             PlayRatingReaction();
-        } else if (m_pAnim == m_apRun[RUN_START_S]) {
-            SwitchTo(m_apRun[RUN_START_M]);
-        } else if (m_pAnim == m_apRun[RUN_START_M]) {
-            SwitchTo(m_apRun[RUN_CYCLE]);
-        } else if (m_pAnim == m_apRun[RUN_CYCLE]) {
-            SwitchTo(m_apRun[RUN_STOP_M]);
-        } else if (m_pAnim == m_apRun[RUN_STOP_M]) {
-            SwitchTo(m_apRun[RUN_STOP_S]);
-            m_bMoving = 0;
-        } else {
+        } else if (!RunOutStep(0)) {
             // Run_Stop_S ended: the result stands.
             m_nState = STATE_FINISHED;
             m_fEndFrame = 0;
@@ -291,21 +282,28 @@ void CSprint::TickFalseStart(int64_t nElapsed) {
     }
     Advance(static_cast<float>(nElapsed) * 0.000001f);
     while (AnimEnded()) {
-        if (m_pAnim == m_apRun[RUN_START_S]) {
-            SwitchTo(m_apRun[RUN_START_M]);
-            m_bMoving = 1;
-        } else if (m_pAnim == m_apRun[RUN_START_M]) {
-            SwitchTo(m_apRun[RUN_CYCLE]);
-        } else if (m_pAnim == m_apRun[RUN_CYCLE]) {
-            SwitchTo(m_apRun[RUN_STOP_M]);
-        } else if (m_pAnim == m_apRun[RUN_STOP_M]) {
-            SwitchTo(m_apRun[RUN_STOP_S]);
-            m_bMoving = 0;
-        } else {
+        if (!RunOutStep(1)) {
             StandAfterFalseStart(nElapsed);
             break;
         }
     }
+}
+
+int CSprint::RunOutStep(int bStartMoving) {
+    if (m_pAnim == m_apRun[RUN_START_S]) {
+        SwitchTo(m_apRun[RUN_START_M]);
+        if (bStartMoving) m_bMoving = 1;
+    } else if (m_pAnim == m_apRun[RUN_START_M]) {
+        SwitchTo(m_apRun[RUN_CYCLE]);
+    } else if (m_pAnim == m_apRun[RUN_CYCLE]) {
+        SwitchTo(m_apRun[RUN_STOP_M]);
+    } else if (m_pAnim == m_apRun[RUN_STOP_M]) {
+        SwitchTo(m_apRun[RUN_STOP_S]);
+        m_bMoving = 0;
+    } else {
+        return 0;
+    }
+    return 1;
 }
 
 void CSprint::StandAfterFalseStart(int64_t nElapsed) {

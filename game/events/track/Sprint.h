@@ -90,6 +90,9 @@ private:
     void MaybeIdle();
     void TickRunning(float dt, float fPrev);
     void TickFalseStart(int64_t nElapsed);
+    // One step of the run-out (Start_S, Start_M, Cycle, Stop_M, Stop_S) at an
+    // animation end; 0 when Run_Stop_S has ended (the caller decides).
+    int RunOutStep(int bStartMoving);
     // The athlete stands after a false start: counts the wait and takes the
     // key press that continues.
     void StandAfterFalseStart(int64_t nElapsed);
