@@ -37,6 +37,7 @@ CRenderDeviceSDL::CRenderDeviceSDL()
       m_b3D(0),
       m_pTextOut(nullptr),
       m_pRenderer(nullptr),
+      m_bSoftwareRenderer(0),
       m_pTexture(nullptr),
       m_pBackBuffer(nullptr),
       m_nWidth(0),
@@ -77,6 +78,7 @@ void CRenderDeviceSDL::TearDown(const char* szMessage) {
     if (m_pBackBuffer) SDL_FreeSurface(m_pBackBuffer);
     m_pTexture = nullptr;
     m_pRenderer = nullptr;
+    m_bSoftwareRenderer = 0;
     m_pBackBuffer = nullptr;
     m_nWidth = m_nHeight = m_nBitsPerPixel = 0;
     m_bClearPending = 0;
@@ -115,6 +117,8 @@ int CRenderDeviceSDL::SetResolution(unsigned int nWidth, unsigned int nHeight, u
         m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, 0);
         if (!m_pRenderer) m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_SOFTWARE);
         if (!m_pRenderer) return Fail("The renderer could not be created");
+        SDL_RendererInfo info;
+        m_bSoftwareRenderer = SDL_GetRendererInfo(m_pRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) ? 1 : 0;
         m_pTexture = SDL_CreateTexture(m_pRenderer, nSdlFormat, SDL_TEXTUREACCESS_STREAMING,
                                        static_cast<int>(nWidth), static_cast<int>(nHeight));
         if (!m_pTexture) return Fail("The back buffer texture could not be created");
@@ -246,8 +250,16 @@ void CRenderDeviceSDL::Present() {
     m_rcViewport = GetViewport();
     SDL_Rect dst{m_rcViewport.left, m_rcViewport.top, m_rcViewport.right - m_rcViewport.left,
                  m_rcViewport.bottom - m_rcViewport.top};
-    SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_pRenderer);
+    // The bars around a letterboxed picture are black. Without bars the copy
+    // writes every pixel, and the software renderer's clear would be a whole
+    // extra fill; GPU renderers want their clear each frame.
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(m_pRenderer, &ow, &oh);
+    bool bars = dst.x != 0 || dst.y != 0 || dst.w != ow || dst.h != oh;
+    if (bars || !m_bSoftwareRenderer) {
+        SDL_SetRenderDrawColor(m_pRenderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_pRenderer);
+    }
     SDL_RenderCopy(m_pRenderer, m_pTexture, nullptr, &dst);
     SDL_RenderPresent(m_pRenderer);
 }

@@ -135,6 +135,7 @@ protected:
     int m_b3D;
     CTextOutDevice* m_pTextOut;
     SDL_Renderer* m_pRenderer;
+    int m_bSoftwareRenderer;
     SDL_Texture* m_pTexture;
     SDL_Surface* m_pBackBuffer;
     unsigned int m_nWidth;
