@@ -14,25 +14,10 @@
 
 #include "engine/fs/FarcWriter.h"
 #include "tests/engine/sound/OggTone.h"
+#include "tests/support/TextFile.h"
+#include "tests/support/Tga.h"
 
 namespace {
-
-std::vector<uint8_t> Tga24(int w, int h, const std::function<uint32_t(int, int)>& rgb) {
-    std::vector<uint8_t> t(18, 0);
-    t[2] = 2;
-    t[12] = static_cast<uint8_t>(w);
-    t[13] = static_cast<uint8_t>(w >> 8);
-    t[14] = static_cast<uint8_t>(h);
-    t[16] = 24;
-    for (int y = h - 1; y >= 0; --y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t c = rgb(x, y);
-            t.push_back(static_cast<uint8_t>(c));
-            t.push_back(static_cast<uint8_t>(c >> 8));
-            t.push_back(static_cast<uint8_t>(c >> 16));
-        }
-    return t;
-}
 
 // CR LF text, as the engine reads configuration and descriptions.
 std::string Crlf(const std::vector<std::string>& lines) {
@@ -69,24 +54,6 @@ bool ReadPng(const std::string& path, Png* out) {
     return true;
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::string s;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) s.append(buf, n);
-    fclose(f);
-    return s;
-}
-
 const uint32_t kBackground = 0x000040, kRed = 0xFF0000, kBlue = 0x0000FF, kYellow = 0xFFFF00, kWhite = 0xFFFFFF;
 
 class EngineDemo : public ::testing::Test {
@@ -103,15 +70,15 @@ protected:
             ASSERT_TRUE(farc.AddFile(name, s.data(), s.size())) << name;
         };
         // a red square in a green (transparent) frame, anchored at its bottom centre
-        add("demo/sprite.tga", Tga24(32, 32, [](int x, int y) {
+        add("demo/sprite.tga", MakeTga24(32, 32, [](int x, int y) {
                 return (x >= 8 && x < 24 && y >= 8 && y < 24) ? kRed : 0x00FF00u;
             }));
         addText("demo/sprite.spr", Crlf({"sprite demo 10 {", "surface demo/sprite.tga { 0 0 32 32 16 31 }", "}"}));
-        add("demo/tiles.tga", Tga24(40, 20, [](int x, int) { return x < 20 ? kBlue : kYellow; }));
+        add("demo/tiles.tga", MakeTga24(40, 20, [](int x, int) { return x < 20 ? kBlue : kYellow; }));
         addText("demo/tiles.spr", Crlf({"sprite tiles 10 {", "surface demo/tiles.tga { 0 0 20 20 0 0  20 0 20 20 0 0 }", "}"}));
         addText("demo/map.tlm", Crlf({"tilemap demo 3 1 {", "idlist { id a 0 id b 1 id c -1 }", "}"}));
         // block glyphs for 0x20..0x7E: 6 x 12 white in an 8 x 16 cell
-        add("demo/font.tga", Tga24(8 * 95, 16, [](int x, int y) {
+        add("demo/font.tga", MakeTga24(8 * 95, 16, [](int x, int y) {
                 return (x % 8 < 6 && y >= 2 && y < 14) ? kWhite : 0x00FF00u;
             }));
         std::string glyphs;
@@ -145,11 +112,11 @@ protected:
 }  // namespace
 
 TEST_F(EngineDemo, ScriptedRunDrawsMovesTypesAndQuits) {
-    WriteFile(m_dir + "/demo.cfg", Crlf({"set g_RenderDevice CRenderDeviceSDL", "set g_InputDevice CInputDeviceSDL",
+    WriteAll(m_dir + "/demo.cfg", Crlf({"set g_RenderDevice CRenderDeviceSDL", "set g_InputDevice CInputDeviceSDL",
                                         "set g_SoundDevice CSoundDeviceSDL", "set r_Width 800", "set r_Height 600",
                                         "set r_BitDepth 32", "set s_Channels 4", "bind right demo_right",
                                         "bind space demo_beep", "bind f1 demo_console"}));
-    WriteFile(m_dir + "/input.txt",
+    WriteAll(m_dir + "/input.txt",
               "# first frames as they start\n"
               "2 cmd screenshot shot1.png\n"
               "3 key right down\n"
@@ -164,10 +131,10 @@ TEST_F(EngineDemo, ScriptedRunDrawsMovesTypesAndQuits) {
               "13 key return down\n"
               "14 key return up\n"
               "16 cmd screenshot shot3.png\n");
-    ASSERT_EQ(RunDemo("-seed:1 -timestep:20000 -play:input.txt"), 0) << ReadFile(m_dir + "/demo-out.txt")
-                                                                      << ReadFile(m_dir + "/EngineDemo-Log.txt");
+    ASSERT_EQ(RunDemo("-seed:1 -timestep:20000 -play:input.txt"), 0) << ReadAll(m_dir + "/demo-out.txt")
+                                                                      << ReadAll(m_dir + "/EngineDemo-Log.txt");
 
-    std::string log = ReadFile(m_dir + "/EngineDemo-Log.txt");
+    std::string log = ReadAll(m_dir + "/EngineDemo-Log.txt");
     for (const char* want : {"Creating render device \"CRenderDeviceSDL\"...", "Render device: CRenderDeviceSDL",
                              "Input device: CInputDeviceSDL", "Demo: music stream on channel ",
                              "Screenshot written to \"shot1.png\".", "Demo: sprite moved to 200.",
@@ -205,11 +172,11 @@ TEST_F(EngineDemo, ScriptedRunDrawsMovesTypesAndQuits) {
 }
 
 TEST_F(EngineDemo, MissingDeviceStopsTheStartCleanly) {
-    WriteFile(m_dir + "/demo.cfg", Crlf({"set g_RenderDevice CRenderDeviceSDL", "set g_InputDevice CSurface",
+    WriteAll(m_dir + "/demo.cfg", Crlf({"set g_RenderDevice CRenderDeviceSDL", "set g_InputDevice CSurface",
                                         "set r_Width 800", "set r_Height 600"}));
-    WriteFile(m_dir + "/input.txt", "1 cmd quit\n");
+    WriteAll(m_dir + "/input.txt", "1 cmd quit\n");
     EXPECT_EQ(RunDemo("-play:input.txt"), 1);
-    std::string log = ReadFile(m_dir + "/EngineDemo-Log.txt");
+    std::string log = ReadAll(m_dir + "/EngineDemo-Log.txt");
     EXPECT_NE(log.find("Could not find valid input device class."), std::string::npos) << log;
-    EXPECT_NE(ReadFile(m_dir + "/demo-out.txt").find("Application could not be initialized."), std::string::npos);
+    EXPECT_NE(ReadAll(m_dir + "/demo-out.txt").find("Application could not be initialized."), std::string::npos);
 }
