@@ -4,6 +4,10 @@
 #include <cstring>
 #include <cwchar>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A run table past this many runs (512 MB) is not built; the caller falls
@@ -104,6 +108,34 @@ void CopyKeyed(unsigned char* dst, int dstPitch, const unsigned char* src, int s
             if (ReadPixel<B>(src + x * B) != key) memcpy(dst + x * B, src + x * B, B);
 }
 
+// 2 and 4 bytes: every pixel is rewritten, with itself where the source is
+// the key, without branches (glyph edges would mispredict them), four or
+// eight pixels at a time where SSE2 is there.
+template <class T>
+void CopyKeyedSelect(unsigned char* dst, int dstPitch, const unsigned char* src, int srcPitch, int w, int h, T key) {
+    for (int y = 0; y < h; ++y, dst += dstPitch, src += srcPitch) {
+        int x = 0;
+#ifdef __SSE2__
+        const int step = 16 / sizeof(T);
+        const __m128i k = sizeof(T) == 4 ? _mm_set1_epi32(static_cast<int>(key)) : _mm_set1_epi16(static_cast<short>(key));
+        for (; x + step <= w; x += step) {
+            __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x * sizeof(T)));
+            __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x * sizeof(T)));
+            __m128i m = sizeof(T) == 4 ? _mm_cmpeq_epi32(sv, k) : _mm_cmpeq_epi16(sv, k);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x * sizeof(T)),
+                             _mm_or_si128(_mm_and_si128(m, dv), _mm_andnot_si128(m, sv)));
+        }
+#endif
+        for (; x < w; ++x) {
+            T sv, dv;
+            memcpy(&sv, src + x * sizeof(T), sizeof(T));
+            memcpy(&dv, dst + x * sizeof(T), sizeof(T));
+            T r = sv == key ? dv : sv;
+            memcpy(dst + x * sizeof(T), &r, sizeof(T));
+        }
+    }
+}
+
 }  // namespace
 
 int CSoftBlit::StaticFill(void* pDst, int nPitch, int nBytes, int nWidth, int nHeight, uint32_t nColor) {
@@ -151,9 +183,13 @@ void CSoftBlit::StaticCopyKeyed(void* pDst, int nDstPitch, const void* pSrc, int
     unsigned char* d = static_cast<unsigned char*>(pDst);
     const unsigned char* s = static_cast<const unsigned char*>(pSrc);
     switch (nBytes) {
-        case 2: CopyKeyed<2>(d, nDstPitch, s, nSrcPitch, nWidth, nHeight, nKey); break;
+        case 2:
+            // A key past 16 bits matches no pixel.
+            if (nKey > 0xFFFFu) StaticCopy(d, nDstPitch, s, nSrcPitch, nWidth * 2, nHeight);
+            else CopyKeyedSelect<uint16_t>(d, nDstPitch, s, nSrcPitch, nWidth, nHeight, static_cast<uint16_t>(nKey));
+            break;
         case 3: CopyKeyed<3>(d, nDstPitch, s, nSrcPitch, nWidth, nHeight, nKey); break;
-        case 4: CopyKeyed<4>(d, nDstPitch, s, nSrcPitch, nWidth, nHeight, nKey); break;
+        case 4: CopyKeyedSelect<uint32_t>(d, nDstPitch, s, nSrcPitch, nWidth, nHeight, nKey); break;
         default: break;
     }
 }
