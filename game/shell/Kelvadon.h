@@ -145,6 +145,8 @@ public:
     CFont* GetMessageFont() const { return m_pFontMessage; }
     CFont* GetScoreFont() const { return m_pFontScore; }
     CHighscores* GetHighscores() const { return m_pHighscores; }
+    // The menu music (held by the game; null before Init).
+    CSound* GetMusic() const { return m_pMusic; }
     // Replaces the store (the game takes ownership; Init makes its own).
     void SetHighscores(CHighscores* p);
     CContest* GetContest() const { return m_pContest; }

@@ -68,6 +68,9 @@ void CKelvadon::BeginContest(CClass* pClass) {
         }
         FreeLoadingScreen();
         ShowMouseCursor(1);
+        // Nothing ran, so the menus go on with their music (stopped above
+        // for the loading screen).
+        PlayMusic();
         SetState(STATE_MENU);
         return;
     }

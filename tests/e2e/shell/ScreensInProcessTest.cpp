@@ -16,6 +16,7 @@
 
 #include "engine/app/Automation.h"
 #include "engine/core/TextOutDevice.h"
+#include "engine/devices/SoundDevice.h"
 #include "engine/ui/Edit.h"
 #include "game/shell/Kelvadon.h"
 #include "tests/e2e/shell/E2EImage.h"
@@ -170,4 +171,24 @@ TEST_F(ScreensTest, ResultsShowTheScoreLine) {
     // The highscore file was saved at once, before the program ended.
     struct stat st;
     EXPECT_EQ(stat((dir + "/Zanderly.hsc").c_str(), &st), 0);
+}
+
+// A sport that cannot start (its class is missing or its Init fails) sends
+// the player back to the menus; the menu music stopped for the loading
+// screen plays there again.
+TEST_F(ScreensTest, MusicPlaysAgainAfterAContestFailsToStart) {
+    int bBefore = -1, bAfter = -1, nState = -1;
+    Image shot;
+    ASSERT_TRUE(Shoot("failed_start", [&](CStagedGame* g) {
+        CSoundDevice* sd = g->GetSoundDevice();
+        ASSERT_NE(sd, nullptr);
+        bBefore = sd->IsPlaying(g->GetMusic());
+        // No class: the start fails whichever events exist.
+        g->SetState(CKelvadon::STATE_CONTEST, nullptr);
+        nState = g->GetState();
+        bAfter = sd->IsPlaying(g->GetMusic());
+    }, &shot));
+    EXPECT_EQ(bBefore, 1) << "the music plays in the menus";
+    EXPECT_EQ(nState, CKelvadon::STATE_MENU);
+    EXPECT_EQ(bAfter, 1) << "the music is back after the start failed";
 }
