@@ -7,16 +7,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/app/Automation.h"
 #include "engine/core/TextOutDevice.h"
 #include "engine/devices/SoundDevice.h"
+#include "engine/media/Font.h"
 #include "engine/ui/Edit.h"
 #include "game/shell/Kelvadon.h"
 #include "tests/e2e/shell/E2EImage.h"
@@ -191,4 +194,54 @@ TEST_F(ScreensTest, MusicPlaysAgainAfterAContestFailsToStart) {
     EXPECT_EQ(bBefore, 1) << "the music plays in the menus";
     EXPECT_EQ(nState, CKelvadon::STATE_MENU);
     EXPECT_EQ(bAfter, 1) << "the music is back after the start failed";
+}
+
+// Texts the shell draws on one line, centred across the 800-pixel screen,
+// must fit it: a caption or scroller wider than the screen is cut off at
+// both edges while it stands in the middle. The title's welcome line is a
+// marquee and may be longer.
+TEST_F(ScreensTest, OneLineTextsFitTheScreen) {
+    struct Line {
+        const char* szKey;
+        int bMessageFont;  // else the normal font
+        int nArg;          // formats: the widest value they show
+    };
+    const Line lines[] = {
+        {"menu_mode_caption", 1, 0}, {"menu_mode_training", 1, 0}, {"menu_mode_singleplayer", 1, 0},
+        {"menu_mode_multiplayer", 1, 0}, {"menu_players_caption", 1, 0}, {"menu_sports_caption", 1, 0},
+        {"menu_sports_rope", 1, 0}, {"menu_sports_weight", 1, 0}, {"menu_sports_sprint", 1, 0},
+        {"menu_sports_hurdle", 1, 0}, {"menu_sports_jump", 1, 0}, {"menu_sports_javelin", 1, 0},
+        {"menu_sports_hammer", 1, 0}, {"menu_highscore_caption", 1, 0}, {"menu_help_caption", 1, 0},
+        {"menu_exit_caption", 1, 0}, {"menu_esc_caption", 1, 0}, {"menu_esc_scroller_singleplayer", 1, 0},
+        {"menu_esc_scroller_multiplayer", 1, 0}, {"menu_results_caption_singleplayer", 1, 0},
+        {"menu_results_scroller_no_entry", 1, 0}, {"menu_results_scroller_first", 1, 0},
+        {"menu_results_scroller_entry", 1, 7}, {"menu_preliminary_caption", 1, 0},
+        {"menu_preliminary_caption_mp", 1, 0}, {"menu_preliminary_caption_mp_result", 1, 0},
+        {"menu_players_subtitle_training", 0, 0}, {"menu_players_subtitle_singleplayer", 0, 0},
+        {"menu_players_subtitle_multiplayer", 0, 0}, {"menu_multiplayers_to_less_user", 0, 0},
+        {"menu_sports_select", 0, 0}, {"menu_sports_begin", 0, 0}, {"menu_exit_text", 0, 0},
+        {"menu_results_score_training", 0, 99999}, {"menu_results_score_singleplayer", 0, 999999},
+    };
+    std::vector<std::string> wide;
+    Image shot;
+    ASSERT_TRUE(Shoot("text_widths", [&](CStagedGame* g) {
+        for (const Line& l : lines) {
+            const char* sz = g->FindText(l.szKey);
+            if (!sz) {
+                wide.push_back(std::string(l.szKey) + ": missing");
+                continue;
+            }
+            char buf[512];
+            snprintf(buf, sizeof buf, sz, l.nArg);
+            CFont* f = l.bMessageFont ? g->GetMessageFont() : g->GetNormalFont();
+            int w = 0;
+            for (const unsigned char* p = reinterpret_cast<const unsigned char*>(buf); *p; ++p) {
+                CFont::FindChar fc;
+                if (f->FindCharacter(*p, &fc)) w += fc.rect.right - fc.rect.left;
+            }
+            // A few pixels of margin at each edge.
+            if (w > 780) wide.push_back(std::string(l.szKey) + ": " + std::to_string(w) + " px");
+        }
+    }, &shot));
+    for (const std::string& s : wide) ADD_FAILURE() << s;
 }
