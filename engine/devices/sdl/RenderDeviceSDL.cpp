@@ -46,6 +46,7 @@ CRenderDeviceSDL::CRenderDeviceSDL()
       m_rcViewport{0, 0, 0, 0},
       m_bClearPending(0),
       m_nClearColor(0),
+      m_nClearRowsLeft(0),
       m_eFormat(CBitmap::FORMAT_UNKNOWN),
       m_nFrame(0),
       m_nVideoMemory(DEFAULT_VIDEO_MEMORY) {}
@@ -82,6 +83,8 @@ void CRenderDeviceSDL::TearDown(const char* szMessage) {
     m_pBackBuffer = nullptr;
     m_nWidth = m_nHeight = m_nBitsPerPixel = 0;
     m_bClearPending = 0;
+    m_nClearRowsLeft = 0;
+    m_aClearRows.RemoveAll();
     m_eFormat = CBitmap::FORMAT_UNKNOWN;
     m_rcViewport = RECT{0, 0, 0, 0};
 }
@@ -129,6 +132,10 @@ int CRenderDeviceSDL::SetResolution(unsigned int nWidth, unsigned int nHeight, u
     if (!m_pBackBuffer) return Fail("The back buffer could not be created");
     SDL_SetSurfaceBlendMode(m_pBackBuffer, SDL_BLENDMODE_NONE);
 
+    if (m_aClearRows.AppendCount(static_cast<int>(nHeight)) < 0) {
+        SDL_SetError("out of memory");
+        return Fail("The back buffer could not be created");
+    }
     const SDL_PixelFormat* pf = m_pBackBuffer->format;
     m_eFormat = StaticFormatFromMasks(pf->BitsPerPixel, pf->Rmask, pf->Gmask, pf->Bmask, pf->Amask);
     m_nWidth = nWidth;
@@ -214,19 +221,27 @@ void CRenderDeviceSDL::Fill(int x, int y, int nWidth, int nHeight, uint32_t nCol
     SDL_FillRect(bb, &r, nColor);
 }
 
-void CRenderDeviceSDL::FlushClear() { FlushClearOutside(0, 0); }
+void CRenderDeviceSDL::FlushClear() {
+    if (m_bClearPending) FlushClearRows(0, static_cast<int>(m_nHeight), 0);
+}
 
-void CRenderDeviceSDL::FlushClearOutside(int nTop, int nBottom) {
-    if (!m_bClearPending) return;
-    m_bClearPending = 0;
-    if (!m_pBackBuffer) return;
-    int w = static_cast<int>(m_nWidth), h = static_cast<int>(m_nHeight);
-    if (nBottom <= nTop) {
-        Fill(0, 0, w, h, m_nClearColor);
-        return;
+void CRenderDeviceSDL::FlushClearRows(int nTop, int nBottom, int bCovered) {
+    if (!m_bClearPending || !m_pBackBuffer) return;
+    if (nTop < 0) nTop = 0;
+    if (nBottom > static_cast<int>(m_nHeight)) nBottom = static_cast<int>(m_nHeight);
+    unsigned char* rows = m_aClearRows.GetData();
+    // Runs of pending rows are filled in one go.
+    for (int y = nTop; y < nBottom;) {
+        if (!rows[y]) {
+            ++y;
+            continue;
+        }
+        int start = y;
+        while (y < nBottom && rows[y]) rows[y++] = 0;
+        m_nClearRowsLeft -= y - start;
+        if (!bCovered) Fill(0, start, static_cast<int>(m_nWidth), y - start, m_nClearColor);
     }
-    Fill(0, 0, w, nTop, m_nClearColor);
-    Fill(0, nBottom, w, h - nBottom, m_nClearColor);
+    if (m_nClearRowsLeft <= 0) m_bClearPending = 0;
 }
 
 void CRenderDeviceSDL::Present() {
@@ -271,6 +286,8 @@ void CRenderDeviceSDL::Clear(unsigned long, unsigned long nColor, float, unsigne
     if (!m_pBackBuffer) return;
     m_bClearPending = 1;
     m_nClearColor = static_cast<uint32_t>(nColor);
+    m_nClearRowsLeft = static_cast<int>(m_nHeight);
+    memset(m_aClearRows.GetData(), 1, m_nHeight);
 }
 
 void CRenderDeviceSDL::GetCaps(DEVICE_CAPS* pCaps) {
@@ -279,7 +296,6 @@ void CRenderDeviceSDL::GetCaps(DEVICE_CAPS* pCaps) {
 
 void CRenderDeviceSDL::DrawRect(int x, int y, unsigned int nWidth, unsigned int nHeight, unsigned long nColor) {
     if (!m_pBackBuffer) return;
-    FlushClear();
     // Clipped to the back buffer in 64 bits: x + width may pass the int range.
     int64_t l = x, t = y, r = l + nWidth, b = t + nHeight;
     if (l < 0) l = 0;
@@ -287,6 +303,8 @@ void CRenderDeviceSDL::DrawRect(int x, int y, unsigned int nWidth, unsigned int 
     if (r > m_nWidth) r = m_nWidth;
     if (b > m_nHeight) b = m_nHeight;
     if (r <= l || b <= t) return;
+    // A full-width fill covers its rows: their pending clear is moot.
+    FlushClearRows(static_cast<int>(t), static_cast<int>(b), l == 0 && r == m_nWidth);
     Fill(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l), static_cast<int>(b - t),
          static_cast<uint32_t>(nColor));
 }
@@ -464,8 +482,7 @@ void CRenderDeviceSDL::DrawSurface(int x, int y, CSurface* pSurface, unsigned in
         bool band = !(nFlags & DRAW_COLORKEY) && x == 0 && src.left >= 0 && src.top >= 0 &&
                     src.right - src.left == static_cast<int>(m_nWidth) && src.right <= e->pSurface->w &&
                     src.bottom <= e->pSurface->h;
-        if (band) FlushClearOutside(y, y + (src.bottom - src.top));
-        else FlushClear();
+        FlushClearRows(y, y + (src.bottom - src.top), band ? 1 : 0);
     }
     BlitUnscaled(e, src, x, y);
 }
@@ -488,7 +505,7 @@ void CRenderDeviceSDL::DrawSurface(RECT* pDst, CSurface* pSurface, unsigned int 
     if (static_cast<int64_t>(src.right) - src.left > INT_MAX || static_cast<int64_t>(src.bottom) - src.top > INT_MAX) return;
     SDL_Rect s{src.left, src.top, src.right - src.left, src.bottom - src.top};
     SDL_Rect d{dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top};
-    FlushClear();
+    FlushClearRows(dst.top, dst.bottom, 0);
     if (s.w == d.w && s.h == d.h) {
         BlitUnscaled(e, src, d.x, d.y);
         return;

@@ -6,8 +6,8 @@
 // against a video memory budget (r_VideoMemory). Unscaled draws and fills go
 // through CSoftBlit (colour-keyed surfaces through a run table built at upload
 // for the surface's key, which serves whole pictures and parts of sheets);
-// stretched draws through SDL_BlitScaled. Clear is deferred: rows that an
-// opaque full-width picture covers are never filled. Present copies
+// stretched draws through SDL_BlitScaled. Clear is deferred row by row: rows
+// that an opaque full-width picture or fill covers are never filled. Present copies
 // the back buffer into a streaming texture (lock + row copy) and lets the
 // SDL renderer scale it, letterboxed, into the window, which the player may
 // resize. Without a window (Init with a null handle) the device only draws
@@ -119,9 +119,9 @@ protected:
     void TearDown(const char* szMessage);
     // Carries out a Clear that is still pending.
     void FlushClear();
-    // The same, but rows nTop to nBottom - 1 are left alone (they are about
-    // to be covered); nBottom <= nTop clears everything.
-    void FlushClearOutside(int nTop, int nBottom);
+    // The same for rows nTop to nBottom - 1, about to be drawn into; with
+    // bCovered they are about to be overwritten whole and are not filled.
+    void FlushClearRows(int nTop, int nBottom, int bCovered);
     int Fail(const char* szMessage);
 
     struct LightSlot {
@@ -142,10 +142,12 @@ protected:
     unsigned int m_nHeight;
     unsigned int m_nBitsPerPixel;
     RECT m_rcViewport;
-    // Clear is put off until the next draw: a frame that starts with an
-    // opaque full-width background pays only for the rows it leaves free.
+    // Clear is put off, row by row, until a draw touches the row: rows that
+    // an opaque full-width picture or fill covers are never filled.
     int m_bClearPending;
     uint32_t m_nClearColor;
+    int m_nClearRowsLeft;
+    CTArray<unsigned char> m_aClearRows;  // per back-buffer row: 1 while its clear is pending
     CBitmap::FORMAT m_eFormat;
     CSurfaceCache m_Cache;
     uint32_t m_nFrame;

@@ -141,5 +141,15 @@ TEST(SoftBlit, ClearSparesOnlyRowsAnOpaqueFullWidthPictureCovers) {
             EXPECT_EQ(dev->GetPixel(15, y), in && !c.src ? 0x000080u : 0x112233u) << c.y << " row " << y;
         }
     }
+    // A full-width fill spares its rows too; a keyed draw then sees the fill
+    // on row 2 and the clear colour on the rows below.
+    dev->Clear(0, 0x112233, 0, 0);
+    dev->DrawRect(0, 1, 16, 2, 0x445566);
+    dev->DrawSurface(0, 2, band, 1, nullptr);
+    const uint32_t col4[8] = {0x112233, 0x445566, 0x445566, 0x112233, 0x112233, 0x112233, 0x112233, 0x112233};
+    for (int y = 0; y < 8; ++y) {
+        EXPECT_EQ(dev->GetPixel(4, y), col4[y]) << "row " << y;
+        EXPECT_EQ(dev->GetPixel(0, y), y == 1 ? 0x445566u : (y >= 2 && y < 5 ? 0x000080u : 0x112233u)) << "row " << y;
+    }
     band->Release();
 }
