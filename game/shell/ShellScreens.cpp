@@ -506,7 +506,17 @@ void CKelvadon::MenuInputStep() {
     if (nScreen == 4) {
         if (m_nMode == MODE_MULTIPLAYER) {
             if (m_bWarning) m_nWarningTime += static_cast<int64_t>(GetTickDuration() * 1000000.0f);
-            if (m_pPlayersWnd) m_pPlayersWnd->OnTick(pInput);
+            if (m_pPlayersWnd) {
+                CWnd* pTyping = CWnd::GetFocus();
+                m_pPlayersWnd->OnTick(pInput);
+                // The players window spans the screen and takes the focus on
+                // any click beside the fields; the typing stays in its field.
+                if (CWnd::GetFocus() == m_pPlayersWnd) {
+                    int bField = 0;
+                    for (int i = 0; i < PLAYER_COUNT; ++i) bField |= pTyping && pTyping == m_apPlayerFields[i];
+                    CWnd::SetFocus(bField ? pTyping : m_apPlayerFields[0]);
+                }
+            }
         } else if (m_pNameField) {
             m_pNameField->OnTick(pInput);
         }

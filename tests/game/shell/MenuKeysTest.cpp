@@ -203,3 +203,27 @@ TEST_F(MenuKeysTest, ResultsPauseAndAwardKeys) {
     EXPECT_EQ(game->GetState(), CKelvadon::STATE_MENU);
     EXPECT_EQ(game->GetScreen(), 0);
 }
+
+// A click beside the name fields (the players window behind them is the
+// whole screen) leaves the typing where it was.
+TEST_F(MenuKeysTest, ClickBesideTheNameFieldsKeepsTheFocus) {
+    ASSERT_EQ(game->LoadMainMenus(), 1);
+    game->SetMode(CKelvadon::MODE_MULTIPLAYER);
+    game->GoToMainScreen("4");
+    game->FocusNameInput();
+    ASSERT_EQ(CWnd::GetFocus(), game->GetPlayerField(0));
+    Key(CInputDevice::KEY_TAB);
+    ASSERT_EQ(CWnd::GetFocus(), game->GetPlayerField(1));
+    input->ClearEvents();
+    input->Push(CInputDevice::EVENT_MOUSEDOWN, 0);  // at (5, 5): no field there
+    input->Push(CInputDevice::EVENT_MOUSEUP, 0);
+    game->TickFunc();
+    EXPECT_EQ(CWnd::GetFocus(), game->GetPlayerField(1));
+    input->ClearEvents();
+    input->Push(CInputDevice::EVENT_CHAR, 'x');
+    game->TickFunc();
+    input->ClearEvents();
+    char sz[32] = "";
+    game->GetPlayerField(1)->GetWindowTextA(sz, sizeof sz);
+    EXPECT_STREQ(sz, "x");
+}
