@@ -59,9 +59,16 @@ struct World {
         pSprint->pConfig = pConfig;
         pSprint->pRender = pRender;
         const char* fonts[3] = {"Data/Fonts/IngNorm.fnt", "Data/Fonts/IngMsg.fnt", "Data/Fonts/IngScore.fnt"};
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             pSprint->apFonts[i] = static_cast<CFont*>(
                 CResource::StaticConstructResource(CFont::StaticGetClass(), &fs, fonts[i], nullptr));
+            // As the game loads them: green is transparent except in the
+            // score font, whose digits sit on their own dark cells.
+            if (pSprint->apFonts[i]) {
+                if (i != 2) pSprint->apFonts[i]->SetColorKey(pRender->ColorToBBColor(0x00FF00));
+                pSprint->apFonts[i]->PreCache(pRender);
+            }
+        }
         if (!pSprint->Init(nullptr)) return;
         // A live run at level 9 with its display: clock armed, moving, running.
         CApplication::Frame f = {0, 0.0f};
