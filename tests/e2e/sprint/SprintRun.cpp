@@ -46,37 +46,6 @@ int Exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-bool ReadPng(const std::string& path, Image* out) {
-    png_image img;
-    memset(&img, 0, sizeof(img));
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-    img.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> buf(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr)) return false;
-    out->w = static_cast<int>(img.width);
-    out->h = static_cast<int>(img.height);
-    out->px.resize(static_cast<size_t>(out->w) * out->h);
-    for (size_t i = 0; i < out->px.size(); ++i) out->px[i] = buf[3 * i] << 16 | buf[3 * i + 1] << 8 | buf[3 * i + 2];
-    return true;
-}
-
-int DiffCount(const Image& a, const Image& b, int l, int t, int r, int b2) {
-    int n = 0;
-    for (int y = t; y < b2; ++y)
-        for (int x = l; x < r; ++x)
-            if (a.At(x, y) != b.At(x, y)) ++n;
-    return n;
-}
-
-int CountColor(const Image& a, uint32_t rgb, int l, int t, int r, int b2) {
-    int n = 0;
-    for (int y = t; y < b2; ++y)
-        for (int x = l; x < r; ++x)
-            if (a.At(x, y) == rgb) ++n;
-    return n;
-}
-
 Outcome ParseOutcome(const std::string& log, std::vector<Outcome>* pAll) {
     Outcome last;
     size_t p = 0;

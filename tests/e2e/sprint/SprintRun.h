@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PngImage.h"
+
 namespace sprint_e2e {
 
 std::string GameDir();
@@ -16,16 +18,10 @@ std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text);
 int Exists(const std::string& path);
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<uint32_t> px;  // 0xRRGGBB
-    uint32_t At(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
-};
-bool ReadPng(const std::string& path, Image* out);
-// Pixels that differ between two images inside [l, r) x [t, b).
-int DiffCount(const Image& a, const Image& b, int l, int t, int r, int b2);
-// Pixels of one colour inside [l, r) x [t, b).
-int CountColor(const Image& a, uint32_t rgb, int l, int t, int r, int b2);
+using ::Image;
+using ::ReadPng;
+using ::DiffCount;
+using ::CountColor;
 
 // The outcome line the sprint writes to the log when it ends.
 struct Outcome {
