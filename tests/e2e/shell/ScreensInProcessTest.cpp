@@ -198,8 +198,7 @@ TEST_F(ScreensTest, MusicPlaysAgainAfterAContestFailsToStart) {
 
 // Texts the shell draws on one line, centred across the 800-pixel screen,
 // must fit it: a caption or scroller wider than the screen is cut off at
-// both edges while it stands in the middle. The title's welcome line is a
-// marquee and may be longer.
+// both edges while it stands in the middle, where every screen starts it.
 TEST_F(ScreensTest, OneLineTextsFitTheScreen) {
     struct Line {
         const char* szKey;
@@ -207,7 +206,7 @@ TEST_F(ScreensTest, OneLineTextsFitTheScreen) {
         int nArg;          // formats: the widest value they show
     };
     const Line lines[] = {
-        {"menu_mode_caption", 1, 0}, {"menu_mode_training", 1, 0}, {"menu_mode_singleplayer", 1, 0},
+        {"menu_main_scroller", 1, 0}, {"menu_mode_caption", 1, 0}, {"menu_mode_training", 1, 0}, {"menu_mode_singleplayer", 1, 0},
         {"menu_mode_multiplayer", 1, 0}, {"menu_players_caption", 1, 0}, {"menu_sports_caption", 1, 0},
         {"menu_sports_rope", 1, 0}, {"menu_sports_weight", 1, 0}, {"menu_sports_sprint", 1, 0},
         {"menu_sports_hurdle", 1, 0}, {"menu_sports_jump", 1, 0}, {"menu_sports_javelin", 1, 0},
