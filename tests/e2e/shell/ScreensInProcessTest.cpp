@@ -196,10 +196,33 @@ TEST_F(ScreensTest, MusicPlaysAgainAfterAContestFailsToStart) {
     EXPECT_EQ(bAfter, 1) << "the music is back after the start failed";
 }
 
-// Texts the shell draws on one line, centred across the 800-pixel screen,
-// must fit it: a caption or scroller wider than the screen is cut off at
-// both edges while it stands in the middle, where every screen starts it.
-TEST_F(ScreensTest, OneLineTextsFitTheScreen) {
+namespace {
+
+// Width in pixels of the widest line of szText in pFont.
+int Widest(CFont* pFont, const char* szText) {
+    int nWidest = 0, w = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(szText); *p; ++p) {
+        if (*p == '\n') {
+            w = 0;
+            continue;
+        }
+        CFont::FindChar fc;
+        if (*p != '\r' && pFont->FindCharacter(*p, &fc)) w += fc.rect.right - fc.rect.left;
+        if (w > nWidest) nWidest = w;
+    }
+    return nWidest;
+}
+
+// 800 pixels less a few of margin at each edge.
+constexpr int kMaxWidth = 780;
+
+}  // namespace
+
+// Texts the shell draws centred across the 800-pixel screen must fit it: a
+// caption or scroller wider than the screen is cut off at both edges while
+// it stands in the middle, where every screen starts it; the champions'
+// names are cut off the same way.
+TEST_F(ScreensTest, ShellTextsFitTheScreen) {
     struct Line {
         const char* szKey;
         int bMessageFont;  // else the normal font
@@ -232,15 +255,19 @@ TEST_F(ScreensTest, OneLineTextsFitTheScreen) {
             }
             char buf[512];
             snprintf(buf, sizeof buf, sz, l.nArg);
-            CFont* f = l.bMessageFont ? g->GetMessageFont() : g->GetNormalFont();
-            int w = 0;
-            for (const unsigned char* p = reinterpret_cast<const unsigned char*>(buf); *p; ++p) {
-                CFont::FindChar fc;
-                if (f->FindCharacter(*p, &fc)) w += fc.rect.right - fc.rect.left;
-            }
-            // A few pixels of margin at each edge.
-            if (w > 780) wide.push_back(std::string(l.szKey) + ": " + std::to_string(w) + " px");
+            int w = Widest(l.bMessageFont ? g->GetMessageFont() : g->GetNormalFont(), buf);
+            if (w > kMaxWidth) wide.push_back(std::string(l.szKey) + ": " + std::to_string(w) + " px");
         }
+        // The champions' names, each as long as a name field takes, of the
+        // widest letter: every line of the text must fit.
+        const std::string name(15, 'W');
+        char buf[512];
+        snprintf(buf, sizeof buf, g->FindText("menu_superpig_champion_name_one"), name.c_str());
+        int w = Widest(g->GetMessageFont(), buf);
+        if (w > kMaxWidth) wide.push_back("menu_superpig_champion_name_one: " + std::to_string(w) + " px");
+        snprintf(buf, sizeof buf, g->FindText("menu_superpig_champion_name_two"), name.c_str(), name.c_str());
+        w = Widest(g->GetMessageFont(), buf);
+        if (w > kMaxWidth) wide.push_back("menu_superpig_champion_name_two: " + std::to_string(w) + " px");
     }, &shot));
     for (const std::string& s : wide) ADD_FAILURE() << s;
 }
