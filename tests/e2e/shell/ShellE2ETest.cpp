@@ -299,23 +299,26 @@ TEST_F(GameRun, TooFewPlayersWarningShowsForFiveSeconds) {
 }
 
 TEST_F(GameRun, TrainingContestRunsAndEscapeLeadsToResultsAndBack) {
-    // Training, third sport (Down twice from the first), Enter starts it;
-    // Escape during the run ends it with 0 points on the results screen,
-    // Escape there goes back to the sport choice.
+    // Training with a name typed as a player types it (UTF-8 text, one
+    // character a frame, an umlaut among them), third sport (Down twice from
+    // the first), Enter starts it; Escape during the run ends it with 0
+    // points on the results screen, Escape there goes back to the sport
+    // choice.
     std::string script =
         "3 key return down\n4 key return up\n"
         "6 key return down\n7 key return up\n"
-        "9 key return down\n10 key return up\n"
-        "12 key down down\n13 key down up\n"
-        "15 key down down\n16 key down up\n"
-        "18 mouse 20 460\n"
-        "20 cmd screenshot sports.png\n"
-        "21 key return down\n22 key return up\n"
-        "40 cmd screenshot contest.png\n"
-        "60 key escape down\n61 key escape up\n"
-        "70 cmd screenshot results.png\n"
-        "75 key escape down\n76 key escape up\n"
-        "80 cmd screenshot back.png\n";
+        "8 text J\n9 text \xC3\xBC\n10 text r\n11 text g\n12 text e\n13 text n\n"
+        "15 key return down\n16 key return up\n"
+        "18 key down down\n19 key down up\n"
+        "21 key down down\n22 key down up\n"
+        "24 mouse 20 460\n"
+        "26 cmd screenshot sports.png\n"
+        "27 key return down\n28 key return up\n"
+        "46 cmd screenshot contest.png\n"
+        "66 key escape down\n67 key escape up\n"
+        "76 cmd screenshot results.png\n"
+        "81 key escape down\n82 key escape up\n"
+        "86 cmd screenshot back.png\n";
     ASSERT_EQ(Run(script), 0) << ReadFile(dir + "/stderr.txt") << Log();
     std::string log = Log();
     if (log.find("Init contest failed!") != std::string::npos) GTEST_SKIP() << "the third sport cannot start yet";
@@ -327,7 +330,8 @@ TEST_F(GameRun, TrainingContestRunsAndEscapeLeadsToResultsAndBack) {
     EXPECT_GT(DiffCount(sports, contest, 0, 60, 800, 420), 800 * 360 / 4) << "the contest is drawn";
     EXPECT_GT(DiffCount(contest, results, 0, 60, 800, 420), 800 * 360 / 4) << "results after Escape";
     EXPECT_EQ(DiffCount(sports, back, 0, 60, 800, 420), 0) << "Escape on the results: the sport choice again";
-    // The aborted contest gave 0 points: no table entry, but the name is kept.
+    // The aborted contest gave 0 points: no table entry, but the name is
+    // kept, in the data's code page.
     char cwd[4096];
     ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
     CTextOutDeviceNull quiet;
@@ -337,6 +341,6 @@ TEST_F(GameRun, TrainingContestRunsAndEscapeLeadsToResultsAndBack) {
     EXPECT_EQ(h.Load(&fs, "Zanderly.hsc", &quiet), 1);
     fs.Exit();
     ASSERT_EQ(chdir(cwd), 0);
-    EXPECT_STRNE(h.GetLastName(), "");
+    EXPECT_STREQ(h.GetLastName(), "J\xFCrgen");
     EXPECT_NE(h.GetSportEntry(2, 6)->nScore, 0u);
 }
