@@ -81,7 +81,10 @@ CObject* ConstructDevice(CConfig* pConfig, CTextOutDevice* pOut, const char* szV
 
 int CGame::Init() {
     CTextOutDevice* pOut = GetTextOut();
-    m_hWnd = CWindowSDL::StaticCreate(kWindowClass, 100, 60);
+    // Created at the screen size it will have, so that it opens centred:
+    // without a window manager a later resize keeps the small window's place.
+    int nWidth = ConfigInt(GetConfig(), "r_Width"), nHeight = ConfigInt(GetConfig(), "r_Height");
+    m_hWnd = CWindowSDL::StaticCreate(kWindowClass, nWidth > 0 ? nWidth : 100, nHeight > 0 ? nHeight : 60);
     if (!m_hWnd) {
         if (pOut) pOut->Logf(CTextOutDevice::LEVEL_ERROR, "Could not create window (%s).\n", CWindowSDL::StaticGetError());
         return 0;
