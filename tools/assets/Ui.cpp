@@ -268,10 +268,12 @@ void HelpPage(Output& out, int page) {
     cairo_rectangle(cr, 0, 385, 800, 4);
     SetColor(cr, pal::Ink);
     cairo_fill(cr);
+    // The page marker sits in the bottom corner of the orange band, above
+    // the button that turns the page and clear of the centred help text.
     SetFont(cr, FACE_COMIC_BOLD, 20);
     char pg[32];
     std::snprintf(pg, sizeof pg, "%d / 3", page);
-    OutlinedText(cr, pg, 780, 370, 1, 0xFFFFFF, pal::Ink, 2);
+    OutlinedText(cr, pg, 784, 521, 1, 0xFFFFFF, pal::Ink, 2);
     if (page == 1) {
         Board(cr, 60, 75, 680, 290);
         SetFont(cr, FACE_COMIC_BOLD, 34);
@@ -326,9 +328,12 @@ void HelpPage(Output& out, int page) {
         Board(cr, 40, 80, 720, 290);
         static const char* names[] = {"Rope skipping", "Weightlifting", "Sprint", "Hurdle race",
                                       "Long jump", "Javelin", "Hammer throw"};
+        // Four events above, three below, every label inside the board; the
+        // medals fill the free corner right of the last event, away from
+        // its label.
         SetFont(cr, FACE_COMIC_BOLD, 21);
         for (int i = 0; i < 7; ++i) {
-            double x = 95 + (i % 4) * 205 + (i >= 4 ? 100 : 0), y = 110 + (i / 4) * 135;
+            double x = 130 + (i % 4) * 180 + (i >= 4 ? 90 : 0), y = 110 + (i / 4) * 135;
             cairo_arc(cr, x, y + 35, 34, 0, 2 * M_PI);
             FillStroke(cr, i % 2 ? pal::Teal : pal::Orange, pal::Ink, 3);
             char n[4];
@@ -341,7 +346,7 @@ void HelpPage(Output& out, int page) {
         // Medals for the training.
         const uint32_t med[] = {pal::Bronze, pal::Silver, pal::Gold};
         for (int i = 0; i < 3; ++i) {
-            cairo_arc(cr, 640 + i * 34, 345, 14, 0, 2 * M_PI);
+            cairo_arc(cr, 676 + i * 30, 314, 13, 0, 2 * M_PI);
             FillStroke(cr, med[i], pal::Ink, 2.5);
         }
         HelpText(cr, {"Seven events, played in this order.", "Train one event to win medals,",
