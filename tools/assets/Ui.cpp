@@ -224,9 +224,9 @@ void Background(Output& out, const std::string& name, const std::function<void(c
 }
 
 // A big rounded board, slightly see-through, behind tables and texts.
-void Board(cairo_t* cr, double x, double y, double w, double h) {
+void Board(cairo_t* cr, double x, double y, double w, double h, double opacity = 0.55) {
     RoundRect(cr, x, y, w, h, 22);
-    SetColor(cr, 0x2B1D3A, 0.55);
+    SetColor(cr, 0x2B1D3A, opacity);
     cairo_fill_preserve(cr);
     SetColor(cr, 0xFFFFFF, 0.8);
     cairo_set_line_width(cr, 3);
@@ -410,8 +410,12 @@ void MakeBackgrounds(Output& out) {
         Footer(cr);
     });
     Background(out, "HIGH_Bgrnd", [](cairo_t* cr) {
+        // Behind the highscore rows and the player names (their numbers sit
+        // left of the fields, from x 20): the panel reaches past them and is
+        // nearly opaque, so neither the crowd nor the banner boards show
+        // through the letters.
         Stadium(cr, 13, SKY_DAY);
-        Board(cr, 70, 88, 660, 240);
+        Board(cr, 6, 88, 788, 252, 0.9);
         for (int k = 0; k < 7; ++k) {
             cairo_rectangle(cr, 90, 100 + 30 * k + 28, 620, 1.5);
             SetColor(cr, 0xFFFFFF, 0.35);

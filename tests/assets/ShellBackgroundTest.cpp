@@ -1,0 +1,77 @@
+// The shell draws texts over its backgrounds at fixed places (the table
+// rows, the player numbers, the title's scroller); the art under them has
+// to leave them readable.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/media/Bitmap.h"
+#include "engine/media/Sprite.h"
+#include "engine/media/Surface.h"
+#include "tests/assets/AssetFixture.h"
+
+namespace {
+
+const std::string kUi = "Data/Surfaces/UI/";
+
+struct Box {
+    int l, t, r, b;
+};
+
+// A full-screen background's only frame, read at screen positions.
+class Screen {
+public:
+    explicit Screen(CSprite* s) : m_pSprite(s) {
+        if (!s || s->GetFrameCount() < 1) return;
+        m_pFrame = s->GetFrame(0);
+        m_pBitmap = s->GetSurface(m_pFrame->nSurface)->GetBitmap();
+    }
+    ~Screen() {
+        if (m_pSprite) m_pSprite->Release();
+    }
+    bool Ok() const { return m_pBitmap && m_pBitmap->GetFormat() == CBitmap::FORMAT_R8G8B8; }
+    // 0xRRGGBB at screen x, y (the frame is drawn at its corner minus its hot spot).
+    uint32_t At(int x, int y) const {
+        const unsigned char* p = m_pBitmap->GetPixels() + (size_t)(y + m_pFrame->nHotSpotY) * m_pBitmap->GetPitch() +
+                                 (size_t)(x + m_pFrame->nHotSpotX) * 3;
+        return (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0];
+    }
+
+private:
+    CSprite* m_pSprite;
+    CSprite::Frame* m_pFrame = nullptr;
+    CBitmap* m_pBitmap = nullptr;
+};
+
+int Luma(uint32_t c) { return (299 * (int)(c >> 16 & 0xFF) + 587 * (int)(c >> 8 & 0xFF) + 114 * (int)(c & 0xFF)) / 1000; }
+
+}  // namespace
+
+TEST_F(AssetTest, ListRowsLieOnACalmPanel) {
+    // White letters stay readable on a dark, even panel; the crowd and the
+    // stadium's banner boards showing through make them hard to read. The
+    // thin lines under the table rows belong to the table and are skipped.
+    Screen high(Load<CSprite>(kUi + "HIGH_Bgrnd.spr"));
+    ASSERT_TRUE(high.Ok());
+    std::vector<Box> boxes;
+    for (int k = 0; k < 7; ++k) boxes.push_back({100, 100 + 30 * k, 700, 124 + 30 * k});  // highscore rows
+    for (int i = 0; i < 4; ++i) {                                                            // "1." to "8."
+        boxes.push_back({12, 170 + 40 * i, 40, 200 + 40 * i});
+        boxes.push_back({400, 170 + 40 * i, 440, 200 + 40 * i});
+    }
+    boxes.push_back({235, 120, 565, 150});  // the names screen's subtitle
+    for (const Box& b : boxes) {
+        int lo = 255, hi = 0;
+        for (int y = b.t; y < b.b; ++y) {
+            if ((y - 128) % 30 == 0 || (y - 128) % 30 == 1) continue;
+            for (int x = b.l; x < b.r; ++x) {
+                int v = Luma(high.At(x, y));
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        }
+        EXPECT_LE(hi, 110) << "panel too bright behind " << b.l << "," << b.t << "-" << b.r << "," << b.b;
+        EXPECT_LE(hi - lo, 40) << "panel too busy behind " << b.l << "," << b.t << "-" << b.r << "," << b.b;
+    }
+}
