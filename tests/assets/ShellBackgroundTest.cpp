@@ -75,3 +75,22 @@ TEST_F(AssetTest, ListRowsLieOnACalmPanel) {
         EXPECT_LE(hi - lo, 40) << "panel too busy behind " << b.l << "," << b.t << "-" << b.r << "," << b.b;
     }
 }
+
+TEST_F(AssetTest, TitleScrollerRunsOverTheFieldOnly) {
+    // The welcome line scrolls across the whole width at y 430; whatever the
+    // title pictures put in that band ends up under its letters. Only the
+    // grass and its mowing stripes (green above everything else) may be there.
+    for (const char* name : {"MAIN_Bgrnd", "MAIN_Bgrnd-K"}) {
+        Screen title(Load<CSprite>(kUi + name + ".spr"));
+        ASSERT_TRUE(title.Ok()) << name;
+        int foreign = 0, firstX = -1, firstY = -1;
+        for (int y = 430; y < 480; ++y)
+            for (int x = 0; x < 800; ++x) {
+                uint32_t c = title.At(x, y);
+                int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+                if (g > r + 40 && g > b + 40) continue;
+                if (foreign++ == 0) firstX = x, firstY = y;
+            }
+        EXPECT_EQ(0, foreign) << name << ": not grass in the scroller band, first at " << firstX << "," << firstY;
+    }
+}

@@ -381,13 +381,20 @@ void Podium(cairo_t* cr) {
     }
 }
 
+// The two athletes beside the title's button panel. The shell scrolls its
+// welcome line across the whole width from y 430, so their feet stay above
+// that band.
+void TitleAthletes(cairo_t* cr, const Pose& left, const Pose& right) {
+    DrawAthlete(cr, left, 150, 420, 1.8);
+    DrawAthlete(cr, right, 660, 420, 1.65);
+}
+
 void MakeBackgrounds(Output& out) {
     Background(out, "MAIN_Bgrnd", [](cairo_t* cr) {
         Stadium(cr, 11, SKY_DAY);
         Logo(cr, 400, 150, 112, false);
         Panel(cr, 280, 185, 240, 195, 26, kTitlePanel, kTitlePanel, 4);
-        DrawAthlete(cr, FrontPose(MOOD_JOY, 2.5, -0.2, 0.25, 0.3), 150, 500, 2.2);
-        DrawAthlete(cr, RunPose(0.8, 0.3), 660, 505, 2.0);
+        TitleAthletes(cr, FrontPose(MOOD_JOY, 2.5, -0.2, 0.25, 0.3), RunPose(0.8, 0.3));
         Footer(cr);
     });
     Background(out, "MAIN_Bgrnd-K", [](cairo_t* cr) {
@@ -405,8 +412,7 @@ void MakeBackgrounds(Output& out) {
         Balloon(cr, 700, 300, pal::Yellow);
         Logo(cr, 400, 150, 112, true);
         Panel(cr, 280, 185, 240, 195, 26, kTitlePanel, kTitlePanel, 4);
-        DrawAthlete(cr, FrontPose(MOOD_JOY, 2.8, -0.2, 2.8, -0.2), 150, 500, 2.2);
-        DrawAthlete(cr, FrontPose(MOOD_JOY, 0.3, 0.2, 2.6, -0.4), 660, 505, 2.0);
+        TitleAthletes(cr, FrontPose(MOOD_JOY, 2.8, -0.2, 2.8, -0.2), FrontPose(MOOD_JOY, 0.3, 0.2, 2.6, -0.4));
         Footer(cr);
     });
     Background(out, "HIGH_Bgrnd", [](cairo_t* cr) {
