@@ -94,3 +94,24 @@ TEST_F(AssetTest, TitleScrollerRunsOverTheFieldOnly) {
         EXPECT_EQ(0, foreign) << name << ": not grass in the scroller band, first at " << firstX << "," << firstY;
     }
 }
+
+TEST_F(AssetTest, HelpEventLabelsStandClear) {
+    // The event names on the last help page are white on the see-through
+    // board; the medals, the event circles or anything else in full colour
+    // must stay out of their two text rows. Board over the stadium mixes to
+    // at most about 95 between its strongest and weakest channel; the
+    // medals and circles are far above that.
+    Screen page(Load<CSprite>(kUi + "HELP_Bgrnd_P3_Maxo.spr"));
+    ASSERT_TRUE(page.Ok());
+    for (const Box& row : {Box{50, 194, 750, 216}, Box{50, 329, 750, 351}}) {
+        int worst = 0, wx = 0, wy = 0;
+        for (int y = row.t; y < row.b; ++y)
+            for (int x = row.l; x < row.r; ++x) {
+                uint32_t c = page.At(x, y);
+                int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+                int sat = std::max({r, g, b}) - std::min({r, g, b});
+                if (sat > worst) worst = sat, wx = x, wy = y;
+            }
+        EXPECT_LT(worst, 120) << "a coloured drawing in the label row at " << wx << "," << wy;
+    }
+}
