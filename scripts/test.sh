@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything and runs every test:
 # the normal build (unit, end-to-end and asset checks), the unit tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzzer for a
-# short time when clang is there.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzzer over
+# a fixed set of inputs when clang is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -31,6 +31,6 @@ if [ "${ZANDERLY_SKIP_FUZZ:-0}" != 1 ] && command -v clang++ >/dev/null; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDERLY_FUZZ=ON \
         -DZANDERLY_TESTS=OFF -DZANDERLY_BENCH=OFF -DZANDERLY_ASSETS=OFF >/dev/null
   cmake --build build-fuzz -j"$jobs"
-  "$root/scripts/run-fuzzers.sh" build-fuzz "${ZANDERLY_FUZZ_SECONDS:-20}"
+  "$root/scripts/run-fuzzers.sh" build-fuzz "${ZANDERLY_FUZZ_SECONDS:-60}" "${ZANDERLY_FUZZ_RUNS:-30000}"
 fi
 echo "== all tests passed"
