@@ -35,6 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         f->Seek(1, 1);
     }
     farc.ContainsDir("a/b");
-    farc.OpenFile("\\x//");
+    std::unique_ptr<CFarc::CFarcFile> odd(farc.OpenFile("\\x//"));
     return 0;
 }
