@@ -22,7 +22,7 @@
 #include "engine/media/Font.h"
 #include "engine/ui/Edit.h"
 #include "game/shell/Kelvadon.h"
-#include "tests/e2e/shell/E2EImage.h"
+#include "tests/support/PngImage.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "engine/core/TextOutDevice.h"
 #include "engine/fs/FileSystem.h"
 #include "game/highscore/Highscores.h"
-#include "tests/e2e/shell/E2EImage.h"
+#include "tests/support/PngImage.h"
 
 namespace {
 

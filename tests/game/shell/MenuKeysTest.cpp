@@ -18,22 +18,10 @@
 #include "engine/ui/Menu.h"
 #include "game/shell/Kelvadon.h"
 #include "tests/game/shell/FakeContest.h"
+#include "tests/support/ScriptedInput.h"
 
 namespace {
 
-class CScriptedInput : public CInputDevice {
-public:
-    int Init(HWND) override { return 1; }
-    void Exit() override {}
-    void Update(const int64_t&) override {}
-    int IsKeyboardPresent() override { return 1; }
-    int IsKeyPressed(unsigned) override { return 0; }
-    int IsMousePresent() override { return 1; }
-    int IsMouseButtonPressed(unsigned) override { return 0; }
-    POINT GetMousePosition() override { return POINT{5, 5}; }
-    unsigned GetMouseButtonCount() override { return 3; }
-    void Push(int nType, int nValue) { AddEvent(nType, nValue, 0); }
-};
 
 // The game with a file system and an input device of the test's.
 class CTestGame : public CKelvadon {
@@ -82,6 +70,7 @@ protected:
         ASSERT_EQ(fs.Init(dir.c_str(), &quiet), 1);
         game = new CTestGame();
         input = new CScriptedInput();
+        input->m_Mouse = POINT{5, 5};
         game->Attach(&fs, input);
         ASSERT_EQ(game->CreateNameFields(nullptr, 0, nullptr), 1);
     }
