@@ -21,22 +21,13 @@
 #include "engine/fs/FileSystem.h"
 #include "game/highscore/Highscores.h"
 #include "tests/support/PngImage.h"
+#include "tests/support/TextFile.h"
 
 namespace {
 
 std::string GameDir() {
     const char* sz = getenv("ZANDERLY_GAME_DIR");
     return sz ? sz : ZANDERLY_GAME_DIR_BUILT;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << text;
 }
 
 int Exists(const std::string& path) {
@@ -69,9 +60,9 @@ protected:
         closedir(d);
         ASSERT_GT(nArchives, 0) << "no archives in the game directory";
         ASSERT_TRUE(Exists(game + "/Zanderly.cfg")) << "the build places the default user configuration";
-        WriteFile(dir + "/Zanderly.cfg", ReadFile(game + "/Zanderly.cfg"));
+        WriteAll(dir + "/Zanderly.cfg", ReadAll(game + "/Zanderly.cfg"));
         mkdir((dir + "/data").c_str(), 0755);
-        WriteFile(dir + "/data/debug.cfg", "set g_PreLoadingMinTime 0\r\n");
+        WriteAll(dir + "/data/debug.cfg", "set g_PreLoadingMinTime 0\r\n");
     }
     void TearDown() override {
         if (dir.empty()) return;
@@ -84,7 +75,7 @@ protected:
     }
     // Runs the game with the script; returns the exit code (-1: did not exit).
     int Run(const std::string& script, const std::vector<std::string>& extra = {}, double* pSeconds = nullptr) {
-        WriteFile(dir + "/play.txt", script);
+        WriteAll(dir + "/play.txt", script);
         std::string cmd = "cd '" + dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 '" + game +
                           "/Zanderly-Maxo' -seed:7 -timestep:20000 -play:play.txt";
         for (const auto& a : extra) cmd += " '" + a + "'";
@@ -96,7 +87,7 @@ protected:
         if (st == -1 || !WIFEXITED(st)) return -1;
         return WEXITSTATUS(st);
     }
-    std::string Log() { return ReadFile(dir + "/Zanderly-Log.txt"); }
+    std::string Log() { return ReadAll(dir + "/Zanderly-Log.txt"); }
 
     std::string game;
     std::string dir;
@@ -106,7 +97,7 @@ protected:
 
 TEST_F(GameRun, StartToTitleToQuit) {
     double fSeconds = 0;
-    ASSERT_EQ(Run("2 cmd screenshot title.png\n", {}, &fSeconds), 0) << ReadFile(dir + "/stderr.txt") << Log();
+    ASSERT_EQ(Run("2 cmd screenshot title.png\n", {}, &fSeconds), 0) << ReadAll(dir + "/stderr.txt") << Log();
     std::string log = Log();
     EXPECT_EQ(log.rfind("**** Zanderly V1.00 [", 0), 0u) << "the banner opens the log";
     size_t p = log.find("**** Zanderly V1.00 [");
@@ -119,7 +110,7 @@ TEST_F(GameRun, StartToTitleToQuit) {
     EXPECT_EQ(log.find("Init contest failed"), std::string::npos);
 
     // The user configuration is written back: persistent settings and bindings.
-    std::string cfg = ReadFile(dir + "/Zanderly.cfg");
+    std::string cfg = ReadAll(dir + "/Zanderly.cfg");
     EXPECT_EQ(cfg.rfind("unbindall\r\n\r\n", 0), 0u) << cfg;
     EXPECT_NE(cfg.find("set r_FullScreen 0 p\r\n"), std::string::npos) << cfg;
     EXPECT_NE(cfg.find("bind left +rhythm"), std::string::npos) << cfg;
@@ -135,7 +126,7 @@ TEST_F(GameRun, StartToTitleToQuit) {
 }
 
 TEST_F(GameRun, KidsEditionUsesItsOwnFiles) {
-    ASSERT_EQ(Run("2 cmd quit\n", {"-KIDS"}), 0) << ReadFile(dir + "/stderr.txt") << Log();
+    ASSERT_EQ(Run("2 cmd quit\n", {"-KIDS"}), 0) << ReadAll(dir + "/stderr.txt") << Log();
     EXPECT_TRUE(Exists(dir + "/Zanderly-K.hsc"));
     EXPECT_FALSE(Exists(dir + "/Zanderly.hsc"));
 
@@ -155,10 +146,10 @@ TEST_F(GameRun, KidsEditionUsesItsOwnFiles) {
 }
 
 TEST_F(GameRun, DamagedHighscoreFileIsKeptAndNotOverwritten) {
-    WriteFile(dir + "/Zanderly.hsc", "this is not a highscore file");
+    WriteAll(dir + "/Zanderly.hsc", "this is not a highscore file");
     ASSERT_EQ(Run("2 cmd quit\n"), 0) << Log();
-    EXPECT_EQ(ReadFile(dir + "/Zanderly.hsc"), "this is not a highscore file");
-    EXPECT_EQ(ReadFile(dir + "/Zanderly.hsc.damaged"), "this is not a highscore file");
+    EXPECT_EQ(ReadAll(dir + "/Zanderly.hsc"), "this is not a highscore file");
+    EXPECT_EQ(ReadAll(dir + "/Zanderly.hsc.damaged"), "this is not a highscore file");
     EXPECT_NE(Log().find("is damaged"), std::string::npos);
 }
 
@@ -188,7 +179,7 @@ TEST_F(GameRun, MenuScreensAndButtonLooks) {
         "33 key escape down\n"
         "34 key escape up\n"
         "37 cmd screenshot back_to_mode.png\n";
-    ASSERT_EQ(Run(script), 0) << ReadFile(dir + "/stderr.txt") << Log();
+    ASSERT_EQ(Run(script), 0) << ReadAll(dir + "/stderr.txt") << Log();
     Image title, modeOff, modeOn, sportsOff, sportsOn, back;
     ASSERT_TRUE(ReadPng(dir + "/title.png", &title));
     ASSERT_TRUE(ReadPng(dir + "/mode_off.png", &modeOff));
@@ -238,7 +229,7 @@ TEST_F(GameRun, ClickRunsAnItemOnlyWhenPressedAndReleasedOnIt) {
         "25 button 0 up\n"
         "26 mouse 20 400\n"
         "28 cmd screenshot names.png\n";
-    ASSERT_EQ(Run(script), 0) << ReadFile(dir + "/stderr.txt") << Log();
+    ASSERT_EQ(Run(script), 0) << ReadAll(dir + "/stderr.txt") << Log();
     Image mode, pressed, slidOff, names;
     ASSERT_TRUE(ReadPng(dir + "/mode.png", &mode));
     ASSERT_TRUE(ReadPng(dir + "/pressed.png", &pressed));
@@ -252,17 +243,17 @@ TEST_F(GameRun, ClickRunsAnItemOnlyWhenPressedAndReleasedOnIt) {
 
 TEST_F(GameRun, FreshInstallWithoutUserFileStartsAndWritesOne) {
     ASSERT_EQ(remove((dir + "/Zanderly.cfg").c_str()), 0);
-    ASSERT_EQ(Run("2 cmd quit\n"), 0) << ReadFile(dir + "/stderr.txt") << Log();
-    std::string cfg = ReadFile(dir + "/Zanderly.cfg");
+    ASSERT_EQ(Run("2 cmd quit\n"), 0) << ReadAll(dir + "/stderr.txt") << Log();
+    std::string cfg = ReadAll(dir + "/Zanderly.cfg");
     EXPECT_NE(cfg.find("set g_RenderDevice CRenderDeviceSDL p\r\n"), std::string::npos) << cfg;
     EXPECT_NE(cfg.find("bind space +action"), std::string::npos) << cfg;
 }
 
 TEST_F(GameRun, OtherConfigurationFileByCommandLine) {
-    WriteFile(dir + "/Mine.cfg", ReadFile(dir + "/Zanderly.cfg") + "set r_FullScreen 0 p\r\nbind z +rhythm\r\n");
+    WriteAll(dir + "/Mine.cfg", ReadAll(dir + "/Zanderly.cfg") + "set r_FullScreen 0 p\r\nbind z +rhythm\r\n");
     ASSERT_EQ(Run("2 cmd quit\n", {"-c:Mine.cfg"}), 0) << Log();
     EXPECT_NE(Log().find("Reading configuration from \"Mine.cfg\""), std::string::npos);
-    EXPECT_NE(ReadFile(dir + "/Mine.cfg").find("bind z +rhythm"), std::string::npos);
+    EXPECT_NE(ReadAll(dir + "/Mine.cfg").find("bind z +rhythm"), std::string::npos);
 }
 
 TEST_F(GameRun, TooFewPlayersWarningShowsForFiveSeconds) {
@@ -285,7 +276,7 @@ TEST_F(GameRun, TooFewPlayersWarningShowsForFiveSeconds) {
         "282 key return down\n"
         "283 key return up\n"
         "286 cmd screenshot again.png\n";
-    ASSERT_EQ(Run(script), 0) << ReadFile(dir + "/stderr.txt") << Log();
+    ASSERT_EQ(Run(script), 0) << ReadAll(dir + "/stderr.txt") << Log();
     Image names, warn, gone, again;
     ASSERT_TRUE(ReadPng(dir + "/names.png", &names));
     ASSERT_TRUE(ReadPng(dir + "/warn.png", &warn));
@@ -319,7 +310,7 @@ TEST_F(GameRun, TrainingContestRunsAndEscapeLeadsToResultsAndBack) {
         "76 cmd screenshot results.png\n"
         "81 key escape down\n82 key escape up\n"
         "86 cmd screenshot back.png\n";
-    ASSERT_EQ(Run(script), 0) << ReadFile(dir + "/stderr.txt") << Log();
+    ASSERT_EQ(Run(script), 0) << ReadAll(dir + "/stderr.txt") << Log();
     std::string log = Log();
     if (log.find("Init contest failed!") != std::string::npos) GTEST_SKIP() << "the third sport cannot start yet";
     Image sports, contest, results, back;

@@ -70,7 +70,7 @@ int RankOf(const std::vector<std::pair<std::string, unsigned>>& table, const std
 const char* Rating(unsigned points) {
     static float fFair = -1, fGood = -1;
     if (fFair < 0) {
-        std::string cfg = ReadFile(std::string(getenv("ZANDERLY_SOURCE_DIR") ? getenv("ZANDERLY_SOURCE_DIR") : ".") +
+        std::string cfg = ReadAll(std::string(getenv("ZANDERLY_SOURCE_DIR") ? getenv("ZANDERLY_SOURCE_DIR") : ".") +
                                    "/assets/data/Sprint.cfg");
         auto value = [&](const char* key) {
             size_t p = cfg.find(std::string("set ") + key + " ");

@@ -31,16 +31,6 @@ std::string GameDir() {
     return sz ? sz : ZANDERLY_GAME_DIR_BUILT;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f << text;
-}
-
 int Exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
@@ -118,18 +108,18 @@ GameRun::GameRun(const std::string& extraDebugCfg) {
         szError = "no archives or no default user configuration in " + game;
         return;
     }
-    WriteFile(m_dir + "/Zanderly.cfg", ReadFile(game + "/Zanderly.cfg"));
+    WriteAll(m_dir + "/Zanderly.cfg", ReadAll(game + "/Zanderly.cfg"));
     mkdir((m_dir + "/data").c_str(), 0755);
-    WriteFile(m_dir + "/data/debug.cfg", std::string(kDebugCfg) + extraDebugCfg);
+    WriteAll(m_dir + "/data/debug.cfg", std::string(kDebugCfg) + extraDebugCfg);
     // Tuning aid: a sprint configuration on disk wins over the packed one,
     // so values can be tried without rebuilding the archives.
     if (const char* szCfg = getenv("ZANDERLY_E2E_SPRINT_CFG")) {
-        std::string text = ReadFile(szCfg), crlf;
+        std::string text = ReadAll(szCfg), crlf;
         for (char c : text) {
             if (c == '\n') crlf += '\r';
             if (c != '\r') crlf += c;
         }
-        WriteFile(m_dir + "/data/Sprint.cfg", crlf);
+        WriteAll(m_dir + "/data/Sprint.cfg", crlf);
     }
     bOk = true;
 }
@@ -145,7 +135,7 @@ GameRun::~GameRun() {
 }
 
 int GameRun::Play(const std::string& script) {
-    WriteFile(m_dir + "/play.txt", script);
+    WriteAll(m_dir + "/play.txt", script);
     std::string cmd = "cd '" + m_dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 100 '" + GameDir() +
                       "/Zanderly-Maxo' -seed:7 -timestep:" + std::to_string(kTimestep) +
                       " -play:play.txt >stdout.txt 2>stderr.txt";

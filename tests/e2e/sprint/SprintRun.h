@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "tests/support/PngImage.h"
+#include "tests/support/TextFile.h"
 
 namespace sprint_e2e {
 
 std::string GameDir();
 std::string SourceDir();
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& text);
 int Exists(const std::string& path);
 
 using ::Image;
@@ -74,7 +73,7 @@ public:
 
     // Runs the game with the script; the exit code, -1 when it did not exit.
     int Play(const std::string& script);
-    std::string Log() const { return ReadFile(m_dir + "/Zanderly-Log.txt"); }
+    std::string Log() const { return ReadAll(m_dir + "/Zanderly-Log.txt"); }
     std::string Path(const std::string& file) const { return m_dir + "/" + file; }
     // The training table of the sprint from the highscore file; false when
     // the file cannot be read.

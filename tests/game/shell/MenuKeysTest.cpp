@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // The game with a file system and an input device of the test's.
 class CTestGame : public CKelvadon {
 public:
