@@ -439,9 +439,7 @@ void MakeTrack(Output& out, const TrackLayout& lay) {
     const double cStart = cAthleteStart - 0.42;
     const double cFinish = 412.0 / 136;
     const int width = (int)std::ceil(cAthleteStart) + 13, height = 9;
-    const double rLine0 = kUAthlete / 68.0 - 584 / 68.0 + 6.824 - 2.5;  // outer lane line
     auto rOfU = [](double u) { return 6.824 + (u - kUAthlete) / 68.0; };
-    (void)rLine0;
     const double rFirst = rOfU(kUAthlete - 170), rLast = rOfU(kUAthlete + 102);
     const double pxPerUnit = 1.0 / std::sqrt(1.0 / (136.0 * 136.0) + 1.0 / (68.0 * 68.0));
 
