@@ -16,6 +16,7 @@
 #include "engine/devices/sdl/InputScript.h"
 #include "engine/devices/sdl/RenderDeviceSDL.h"
 #include "engine/devices/sdl/WindowSDL.h"
+#include "engine/ui/Wnd.h"
 #include "engine/media/Bitmap.h"
 #include "engine/media/Rect.h"
 
@@ -90,6 +91,7 @@ int CGame::Init() {
         return 0;
     }
     g_pWindowOwner = this;
+    CWnd::StaticSetClock(GetTimer());
 
     if (CAutomation::GetTimestep() > 0 && GetTimer()) GetTimer()->SetFixedStep(CAutomation::GetTimestep());
     if (CAutomation::GetPlayFile()) {
@@ -196,6 +198,7 @@ int CGame::InitRenderDevice() {
 }
 
 void CGame::Exit() {
+    CWnd::StaticSetClock(nullptr);
     delete m_pRecorder;
     m_pRecorder = nullptr;
     if (m_pSoundDevice) {

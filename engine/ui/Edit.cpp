@@ -6,6 +6,7 @@
 
 #include "engine/core/Class.h"
 #include "engine/core/StringUtil.h"
+#include "engine/core/Timer.h"
 #include "engine/devices/InputDevice.h"
 #include "engine/devices/RenderDevice.h"
 #include "engine/media/Font.h"
@@ -40,6 +41,7 @@ const char* Stars() {
 }
 
 unsigned TicksModulo1000() {
+    if (CWnd::ms_pClock) return unsigned((CWnd::ms_pClock->GetTime() / 1000) % 1000);
     using namespace std::chrono;
     return unsigned(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() % 1000);
 }

@@ -12,6 +12,7 @@
 ENGINE_IMPLEMENT_CLASS(CWnd, CObject)
 
 CWnd* CWnd::ms_pFocus = nullptr;
+CTimer* CWnd::ms_pClock = nullptr;
 
 CWnd::CWnd()
     : m_pParent(nullptr),

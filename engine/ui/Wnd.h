@@ -13,6 +13,7 @@
 #include "engine/media/Rect.h"
 
 class CFont;
+class CTimer;
 class CInputDevice;
 class CRenderDevice;
 class CSurface;
@@ -72,6 +73,12 @@ public:
     static CWnd* GetFocus();
 
     static CWnd* ms_pFocus;
+
+    // The clock that blinking cursors follow (not owned; null: the system's
+    // monotonic clock). The game frame hands in its engine timer, so a run
+    // with a fixed time step blinks the same way every time.
+    static void StaticSetClock(CTimer* pTimer) { ms_pClock = pTimer; }
+    static CTimer* ms_pClock;
 
 protected:
     CWnd* m_pParent;
