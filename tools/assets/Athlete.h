@@ -6,6 +6,10 @@
 #pragma once
 
 #include "tools/assets/Canvas.h"
+#include "tools/assets/Output.h"
+
+#include <functional>
+#include <string>
 
 #include <vector>
 
@@ -57,5 +61,27 @@ void DrawShadow(cairo_t* cr, const Pose& p, double x, double y, double scale, ui
 // (at scale 1; the sprint draws at kSprintScale).
 constexpr int kAthleteLeft = 70, kAthleteRight = 70, kAthleteUp = 132, kAthleteDown = 8;
 constexpr double kSprintScale = 1.22;
+
+// Shared poses (side view unless named front). RunPose: a stride at phase
+// phi (radians, one stride per 2 pi), amplitude amp (1 = full sprint) and
+// torso lean.
+Pose RunPose(double phi, double amp, double lean);
+Pose Crouch();  // in the blocks
+Pose Drive();   // the first push out of the blocks
+Pose StandSide(int mood = MOOD_CALM);
+// The front view with the arms behind the back, which every end pose covers.
+Pose FrontBase();
+std::vector<Pose> Range(int n, const std::function<Pose(int)>& f);
+// Four frames of a blink on pose p: open, half, shut (frame 2), half.
+std::vector<Pose> Blink(const Pose& p);
+
+// Writes path + ".spr" (frames 170 x 170 at scale 1, hot spot on the ground
+// point) and, when shadow is set, path + "_Shad.spr" cast in shadowColour.
+constexpr uint32_t kTrackShadow = 0x8A3322;
+void WriteAthlete(Output& out, const std::string& path, double fps, const std::vector<Pose>& poses,
+                  bool shadow, double scale = kSprintScale, uint32_t shadowColour = kTrackShadow);
+// Frames of a looping cycle at which a foot takes over the weight (cues[0]
+// near foot, cues[1] far foot; -1 when it never does).
+void StepCues(const std::vector<Pose>& cycle, int cues[2]);
 
 }  // namespace assets

@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <map>
 
 namespace assets {
@@ -24,122 +23,6 @@ namespace assets {
 namespace {
 
 const std::string kDir = "Data/Surfaces/Sprint/";
-constexpr double kScale = kSprintScale;
-constexpr uint32_t kShadow = 0x8A3322;
-
-Pose RunPose(double phi, double amp, double lean) {
-    Pose p;
-    p.lean = lean;
-    p.headTilt = -lean * 0.4;
-    for (int i = 0; i < 2; ++i) {
-        double f = phi + i * M_PI;
-        p.thigh[i] = 0.12 + amp * 0.82 * std::sin(f);
-        double rec = std::max(0.0, std::cos(f + 0.3));
-        p.knee[i] = -0.2 - amp * 1.7 * std::pow(rec, 1.2);
-        p.foot[i] = 0.15 * std::sin(f) * amp;
-        p.upper[i] = -0.05 - amp * 0.95 * std::sin(f);
-        p.elbow[i] = 1.45;
-    }
-    p.mood = MOOD_FOCUS;
-    return p;
-}
-
-Pose Crouch() {
-    Pose p;
-    p.lean = 1.15;
-    p.headTilt = -0.6;
-    p.thigh[0] = 1.75;
-    p.knee[0] = -2.35;
-    p.foot[0] = 0.3;
-    p.thigh[1] = 0.55;
-    p.knee[1] = -2.05;
-    p.foot[1] = -0.4;
-    p.upper[0] = p.upper[1] = -0.35;
-    p.elbow[0] = p.elbow[1] = 0.0;
-    p.hipX = 6;
-    p.mood = MOOD_FOCUS;
-    return p;
-}
-
-Pose Drive() {
-    Pose p;
-    p.lean = 0.7;
-    p.headTilt = -0.3;
-    p.thigh[0] = 1.35;
-    p.knee[0] = -1.7;
-    p.thigh[1] = -0.45;
-    p.knee[1] = -0.15;
-    p.foot[1] = 0.5;
-    p.upper[0] = -0.9;
-    p.elbow[0] = 1.2;
-    p.upper[1] = 0.9;
-    p.elbow[1] = 1.3;
-    p.mood = MOOD_FOCUS;
-    return p;
-}
-
-Pose StandSide(int mood = MOOD_CALM) {
-    Pose p;
-    p.lean = 0.02;
-    p.thigh[0] = 0.08;
-    p.thigh[1] = -0.08;
-    p.knee[0] = p.knee[1] = -0.05;
-    p.upper[0] = 0.05;
-    p.upper[1] = -0.05;
-    p.elbow[0] = p.elbow[1] = 0.35;
-    p.mood = mood;
-    return p;
-}
-
-// The end poses are drawn over the last frame of the stop, so that frame
-// shows the front view with the arms behind the back: every pixel of it is
-// covered by any end pose.
-Pose FrontBase() { return FrontPose(MOOD_CALM, -1, 0, -1, 0); }
-
-std::vector<Pose> Range(int n, const std::function<Pose(int)>& f) {
-    std::vector<Pose> v;
-    for (int i = 0; i < n; ++i) v.push_back(f(i));
-    return v;
-}
-
-void WriteAthlete(Output& out, const std::string& name, double fps, const std::vector<Pose>& poses,
-                  bool shadow) {
-    Sheet sheet(1800);
-    const int left = (int)(kAthleteLeft * kScale), right = (int)(kAthleteRight * kScale),
-              up = (int)(kAthleteUp * kScale), down = (int)(kAthleteDown * kScale);
-    for (const Pose& p : poses) {
-        Image im(left + right, up + down);
-        DrawAthlete(im.Cr(), p, left, up, kScale);
-        sheet.Add(std::move(im), left, up);
-    }
-    out.WriteSheetSprite(kDir + name + ".spr", fps, sheet);
-    if (!shadow) return;
-    Sheet sh(1800);
-    const int sl = (int)(40 * kScale), sr = (int)(170 * kScale), su = (int)(48 * kScale), sd = 6;
-    for (const Pose& p : poses) {
-        Image im(sl + sr, su + sd);
-        DrawShadow(im.Cr(), p, sl, su, kScale, kShadow);
-        sh.Add(std::move(im), sl, su);
-    }
-    KeyMode km;
-    km.matte = kShadow;
-    km.threshold = 0.5;
-    out.WriteSheetSprite(kDir + name + "_Shad.spr", fps, sh, km);
-}
-
-// Frames at which a foot takes over the weight (near foot first, far second).
-void StepCues(const std::vector<Pose>& cycle, int cues[2]) {
-    cues[0] = cues[1] = -1;
-    const int n = (int)cycle.size();
-    auto support = [&](int i) {
-        double low[2];
-        FootLows(cycle[(i + n) % n], low);
-        return low[0] >= low[1] ? 0 : 1;
-    };
-    for (int i = 0; i < n; ++i)
-        if (support(i) != support(i - 1)) cues[support(i)] = i;
-}
-
 void MakeAthlete(Output& out, int cues[2]) {
     out.SetFamily("athlete");
     const double step = M_PI / 6;
@@ -164,11 +47,11 @@ void MakeAthlete(Output& out, int cues[2]) {
     stopS.push_back(FrontBase());
     stopS.push_back(FrontBase());
 
-    WriteAthlete(out, "SP_Run_Start_S", 15, startS, true);
-    WriteAthlete(out, "SP_Run_Start_M", 15, startM, true);
-    WriteAthlete(out, "SP_Run_Cycle", 15, cycle, true);
-    WriteAthlete(out, "SP_Run_Stop_M", 15, stopM, true);
-    WriteAthlete(out, "SP_Run_Stop_S", 12, stopS, true);
+    WriteAthlete(out, kDir + "SP_Run_Start_S", 15, startS, true);
+    WriteAthlete(out, kDir + "SP_Run_Start_M", 15, startM, true);
+    WriteAthlete(out, kDir + "SP_Run_Cycle", 15, cycle, true);
+    WriteAthlete(out, kDir + "SP_Run_Stop_M", 15, stopM, true);
+    WriteAthlete(out, kDir + "SP_Run_Stop_S", 12, stopS, true);
     StepCues(cycle, cues);
 
     // Idle: stand up from the blocks, stretch and yawn, crouch again. No
@@ -187,9 +70,9 @@ void MakeAthlete(Output& out, int cues[2]) {
     std::vector<Pose> idleStop;
     idleStop.push_back(FrontPose(MOOD_CALM, 0.2, 0.2, 0.2, 0.2));
     for (int i = 0; i < 5; ++i) idleStop.push_back(Lerp(StandSide(), Crouch(), i / 4.0));
-    WriteAthlete(out, "SP_Idle1_Start", 12, idleStart, false);
-    WriteAthlete(out, "SP_Idle1_Cycle", 8, idleCycle, false);
-    WriteAthlete(out, "SP_Idle1_Stop", 12, idleStop, false);
+    WriteAthlete(out, kDir + "SP_Idle1_Start", 12, idleStart, false);
+    WriteAthlete(out, kDir + "SP_Idle1_Cycle", 8, idleCycle, false);
+    WriteAthlete(out, kDir + "SP_Idle1_Stop", 12, idleStop, false);
 
     // End poses in the front view over FrontBase: cheering with both fists,
     // or a hand on the head and a sigh. Each ends on the first frame of its
@@ -211,19 +94,10 @@ void MakeAthlete(Output& out, int cues[2]) {
         {6, FrontPose(MOOD_SAD, 2.6, 2.2, 0.15, 0.2, 0.0)},
         {9, slump},
     };
-    auto blink = [](Pose p) {
-        std::vector<Pose> v;
-        for (double e : {1.0, 0.45, 0.0, 0.5}) {
-            Pose b = p;
-            b.eyes = e;
-            v.push_back(b);
-        }
-        return v;
-    };
-    WriteAthlete(out, "SP_End_Happy", 10, Tween(happy, 12), false);
-    WriteAthlete(out, "SP_End_Happy_Blink", 12, blink(vic), false);
-    WriteAthlete(out, "SP_End_Unhappy", 8, Tween(sad, 10), false);
-    WriteAthlete(out, "SP_End_Unhappy_Blink", 12, blink(slump), false);
+    WriteAthlete(out, kDir + "SP_End_Happy", 10, Tween(happy, 12), false);
+    WriteAthlete(out, kDir + "SP_End_Happy_Blink", 12, Blink(vic), false);
+    WriteAthlete(out, kDir + "SP_End_Unhappy", 8, Tween(sad, 10), false);
+    WriteAthlete(out, kDir + "SP_End_Unhappy_Blink", 12, Blink(slump), false);
 }
 
 double Smooth(double e0, double e1, double x) {

@@ -1,0 +1,134 @@
+// The rig's shared poses and the sprite writer every event's recipe uses:
+// the run stride, the blocks, standing, the front view the end poses sit on,
+// the blink loop and the step cues of a cycle.
+#include "tools/assets/Athlete.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace assets {
+
+Pose RunPose(double phi, double amp, double lean) {
+    Pose p;
+    p.lean = lean;
+    p.headTilt = -lean * 0.4;
+    for (int i = 0; i < 2; ++i) {
+        double f = phi + i * M_PI;
+        p.thigh[i] = 0.12 + amp * 0.82 * std::sin(f);
+        double rec = std::max(0.0, std::cos(f + 0.3));
+        p.knee[i] = -0.2 - amp * 1.7 * std::pow(rec, 1.2);
+        p.foot[i] = 0.15 * std::sin(f) * amp;
+        p.upper[i] = -0.05 - amp * 0.95 * std::sin(f);
+        p.elbow[i] = 1.45;
+    }
+    p.mood = MOOD_FOCUS;
+    return p;
+}
+
+Pose Crouch() {
+    Pose p;
+    p.lean = 1.15;
+    p.headTilt = -0.6;
+    p.thigh[0] = 1.75;
+    p.knee[0] = -2.35;
+    p.foot[0] = 0.3;
+    p.thigh[1] = 0.55;
+    p.knee[1] = -2.05;
+    p.foot[1] = -0.4;
+    p.upper[0] = p.upper[1] = -0.35;
+    p.elbow[0] = p.elbow[1] = 0.0;
+    p.hipX = 6;
+    p.mood = MOOD_FOCUS;
+    return p;
+}
+
+Pose Drive() {
+    Pose p;
+    p.lean = 0.7;
+    p.headTilt = -0.3;
+    p.thigh[0] = 1.35;
+    p.knee[0] = -1.7;
+    p.thigh[1] = -0.45;
+    p.knee[1] = -0.15;
+    p.foot[1] = 0.5;
+    p.upper[0] = -0.9;
+    p.elbow[0] = 1.2;
+    p.upper[1] = 0.9;
+    p.elbow[1] = 1.3;
+    p.mood = MOOD_FOCUS;
+    return p;
+}
+
+Pose StandSide(int mood) {
+    Pose p;
+    p.lean = 0.02;
+    p.thigh[0] = 0.08;
+    p.thigh[1] = -0.08;
+    p.knee[0] = p.knee[1] = -0.05;
+    p.upper[0] = 0.05;
+    p.upper[1] = -0.05;
+    p.elbow[0] = p.elbow[1] = 0.35;
+    p.mood = mood;
+    return p;
+}
+
+// The end poses are drawn over the last frame of the stop, so that frame
+// shows the front view with the arms behind the back: every pixel of it is
+// covered by any end pose.
+Pose FrontBase() { return FrontPose(MOOD_CALM, -1, 0, -1, 0); }
+
+std::vector<Pose> Range(int n, const std::function<Pose(int)>& f) {
+    std::vector<Pose> v;
+    for (int i = 0; i < n; ++i) v.push_back(f(i));
+    return v;
+}
+
+void WriteAthlete(Output& out, const std::string& path, double fps, const std::vector<Pose>& poses,
+                  bool shadow, double scale, uint32_t shadowColour) {
+    Sheet sheet(1800);
+    const int left = (int)(kAthleteLeft * scale), right = (int)(kAthleteRight * scale),
+              up = (int)(kAthleteUp * scale), down = (int)(kAthleteDown * scale);
+    for (const Pose& p : poses) {
+        Image im(left + right, up + down);
+        DrawAthlete(im.Cr(), p, left, up, scale);
+        sheet.Add(std::move(im), left, up);
+    }
+    out.WriteSheetSprite(path + ".spr", fps, sheet);
+    if (!shadow) return;
+    Sheet sh(1800);
+    const int sl = (int)(40 * scale), sr = (int)(170 * scale), su = (int)(48 * scale), sd = 6;
+    for (const Pose& p : poses) {
+        Image im(sl + sr, su + sd);
+        DrawShadow(im.Cr(), p, sl, su, scale, shadowColour);
+        sh.Add(std::move(im), sl, su);
+    }
+    KeyMode km;
+    km.matte = shadowColour;
+    km.threshold = 0.5;
+    out.WriteSheetSprite(path + "_Shad.spr", fps, sh, km);
+}
+
+// Frames at which a foot takes over the weight (near foot first, far second).
+void StepCues(const std::vector<Pose>& cycle, int cues[2]) {
+    cues[0] = cues[1] = -1;
+    const int n = (int)cycle.size();
+    auto support = [&](int i) {
+        double low[2];
+        FootLows(cycle[(i + n) % n], low);
+        return low[0] >= low[1] ? 0 : 1;
+    };
+    for (int i = 0; i < n; ++i)
+        if (support(i) != support(i - 1)) cues[support(i)] = i;
+}
+
+std::vector<Pose> Blink(const Pose& p) {
+    std::vector<Pose> v;
+    for (double e : {1.0, 0.45, 0.0, 0.5}) {
+        Pose b = p;
+        b.eyes = e;
+        v.push_back(b);
+    }
+    return v;
+}
+
+}  // namespace assets
