@@ -7,6 +7,7 @@
 #include "engine/app/Automation.h"
 #include "engine/core/Class.h"
 #include "engine/core/Config.h"
+#include "engine/core/Rect.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/TextOutDevice.h"
 #include "engine/core/Timer.h"
@@ -16,9 +17,8 @@
 #include "engine/devices/sdl/InputScript.h"
 #include "engine/devices/sdl/RenderDeviceSDL.h"
 #include "engine/devices/sdl/WindowSDL.h"
-#include "engine/ui/Wnd.h"
 #include "engine/media/Bitmap.h"
-#include "engine/media/Rect.h"
+#include "engine/ui/Wnd.h"
 
 ENGINE_IMPLEMENT_ABSTRACT_CLASS(CGame, CApplication)
 
@@ -299,6 +299,10 @@ void CGame::OnCmdRenderrestart(CCommandExec::Tokenizer*, CTextOutDevice*) {
 }
 
 void CGame::SetTitle(const char* szTitle) { CWindowSDL::StaticSetTitle(m_hWnd, szTitle); }
+
+void CGame::ShowSystemCursor(int bShow) {
+    if (m_hWnd) CWindowSDL::StaticShowCursor(bShow);
+}
 
 void CGame::SetIcon(CBitmap* pBitmap) {
     if (!m_hWnd) return;

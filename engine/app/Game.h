@@ -63,6 +63,9 @@ public:
     void SetTitle(const char* szTitle);
     // The window icon, from any bitmap format (copied); null removes it.
     void SetIcon(CBitmap* pBitmap);
+    // Shows (non-zero) or hides the system mouse cursor over the window;
+    // nothing before the window exists.
+    void ShowSystemCursor(int bShow);
 
     // Routes a message to the game that owns hWnd (its WindowProc).
     static long StaticWindowProc(HWND hWnd, unsigned int nMsg, unsigned int wParam, long lParam);

@@ -13,8 +13,8 @@
 
 #include "engine/core/CommandExec.h"
 #include "engine/core/Object.h"
+#include "engine/core/Rect.h"
 #include "engine/core/TList.h"
-#include "engine/media/Rect.h"
 
 // The platform's window: an opaque handle owned by the game frame.
 typedef void* HWND;

@@ -1,8 +1,8 @@
 #include "engine/devices/RenderDevice.h"
 
 #include "engine/core/Class.h"
+#include "engine/core/Rect.h"
 #include "engine/core/TextOutDevice.h"
-#include "engine/media/Rect.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/TileMap.h"
 

@@ -16,6 +16,7 @@
 
 #include "engine/core/CommandExec.h"
 #include "engine/core/Object.h"
+#include "engine/media/SurfaceCacher.h"
 
 class CFont;
 class CMatrix4;
@@ -32,7 +33,7 @@ struct RECT;
 // The platform's window: an opaque handle owned by the game frame.
 typedef void* HWND;
 
-class CRenderDevice : public CObject, public CCommandExec {
+class CRenderDevice : public CObject, public CCommandExec, public CSurfaceCacher {
     ENGINE_DECLARE_CLASS(CRenderDevice)
 
 public:
@@ -154,7 +155,7 @@ public:
     virtual void SetShadeMode(SHADEMODE mode);
     virtual void SetTexture(unsigned int nStage, CTexture* pTexture, int nFlags);
     // Uploads the surface now so that its first draw costs nothing.
-    virtual void PreCacheSurface(CSurface* pSurface);
+    void PreCacheSurface(CSurface* pSurface) override;
     // Drops every upload; surfaces are uploaded again on their next draw.
     virtual void FlushSurfaces();
     virtual void SetTransform(TRANSFORM transform, const CMatrix4& matrix);

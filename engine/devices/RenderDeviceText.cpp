@@ -2,8 +2,8 @@
 // also the clip box. Allocation-free: lines are found by scanning the text.
 #include "engine/devices/RenderDevice.h"
 
+#include "engine/core/Rect.h"
 #include "engine/media/Font.h"
-#include "engine/media/Rect.h"
 
 namespace {
 

@@ -97,7 +97,7 @@ int CFont::FindCharacter(unsigned nCode, FindChar* pOut) const {
 
 void CFont::SetColorKey(unsigned nKey) { CMediaUtil::StaticSetColorKey(m_apSurfaces, nKey); }
 
-void CFont::PreCache(CRenderDevice* pDevice) { CMediaUtil::StaticPreCache(m_apSurfaces, pDevice); }
+void CFont::PreCache(CSurfaceCacher* pDevice) { CMediaUtil::StaticPreCache(m_apSurfaces, pDevice); }
 
 CFont* CFont::StaticCreateFromMemory(const char* szName, const char* pText, size_t nLength, CFileSystem* pFS) {
     return StaticCreateNamed<CFont>(szName, StaticGetClass(),

@@ -14,12 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/Rect.h"
 #include "engine/core/Resource.h"
 #include "engine/core/TArray.h"
-#include "engine/media/Rect.h"
 
 class CSurface;
-class CRenderDevice;
+class CSurfaceCacher;
 class CScript;
 
 class CFont : public CResource {
@@ -57,7 +57,7 @@ public:
     // Sets the key (a back-buffer pixel value) on every surface of the font.
     void SetColorKey(unsigned nKey);
     // PreCacheSurface for every surface, in order.
-    void PreCache(CRenderDevice* pDevice);
+    void PreCache(CSurfaceCacher* pDevice);
 
     // Parses .fnt text held in memory; pictures resolve as for CSprite.
     // 1 on success; on failure the caller releases the font.

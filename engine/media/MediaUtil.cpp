@@ -6,8 +6,8 @@
 
 #include "engine/core/Resource.h"
 #include "engine/core/StringUtil.h"
-#include "engine/devices/RenderDevice.h"
 #include "engine/media/Surface.h"
+#include "engine/media/SurfaceCacher.h"
 
 int CMediaUtil::StaticParseInt(const char* sz) {
     if (!sz) return 0;
@@ -123,7 +123,7 @@ void CMediaUtil::StaticSetColorKey(const CTArray<CSurface*>& apSurfaces, unsigne
     for (int i = 0; i < apSurfaces.GetCount(); ++i) apSurfaces[i]->SetColorKey(nKey);
 }
 
-void CMediaUtil::StaticPreCache(const CTArray<CSurface*>& apSurfaces, CRenderDevice* pDevice) {
+void CMediaUtil::StaticPreCache(const CTArray<CSurface*>& apSurfaces, CSurfaceCacher* pDevice) {
     if (!pDevice) return;
     for (int i = 0; i < apSurfaces.GetCount(); ++i) pDevice->PreCacheSurface(apSurfaces[i]);
 }

@@ -15,7 +15,7 @@
 #include "engine/fs/Script.h"
 
 class CFileSystem;
-class CRenderDevice;
+class CSurfaceCacher;
 class CSurface;
 
 class CMediaUtil {
@@ -63,5 +63,5 @@ public:
     // Sets the key on every surface (shared surfaces change for all users).
     static void StaticSetColorKey(const CTArray<CSurface*>& apSurfaces, unsigned long nKey);
     // PreCacheSurface for every surface, in order; nothing without a device.
-    static void StaticPreCache(const CTArray<CSurface*>& apSurfaces, CRenderDevice* pDevice);
+    static void StaticPreCache(const CTArray<CSurface*>& apSurfaces, CSurfaceCacher* pDevice);
 };

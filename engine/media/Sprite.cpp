@@ -72,7 +72,7 @@ int CSprite::Parse(CFileSystem* pFS, CScript* pScript) {
 
 void CSprite::SetColorKey(unsigned long nKey) { CMediaUtil::StaticSetColorKey(m_apSurfaces, nKey); }
 
-void CSprite::PreCache(CRenderDevice* pDevice) { CMediaUtil::StaticPreCache(m_apSurfaces, pDevice); }
+void CSprite::PreCache(CSurfaceCacher* pDevice) { CMediaUtil::StaticPreCache(m_apSurfaces, pDevice); }
 
 CSprite* CSprite::StaticCreateFromMemory(const char* szName, const char* pText, size_t nLength, CFileSystem* pFS) {
     return StaticCreateNamed<CSprite>(szName, StaticGetClass(),

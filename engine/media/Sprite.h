@@ -14,12 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/Rect.h"
 #include "engine/core/Resource.h"
 #include "engine/core/TArray.h"
-#include "engine/media/Rect.h"
 
 class CSurface;
-class CRenderDevice;
+class CSurfaceCacher;
 class CScript;
 
 class CSprite : public CResource {
@@ -50,7 +50,7 @@ public:
     // Sets the key on every surface (shared surfaces change for all users).
     void SetColorKey(unsigned long nKey);
     // PreCacheSurface for every surface, in order.
-    void PreCache(CRenderDevice* pDevice);
+    void PreCache(CSurfaceCacher* pDevice);
 
     // Parses .spr text held in memory; pictures are resolved through
     // CResource::StaticConstructResource with pFS (null: only pictures already

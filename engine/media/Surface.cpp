@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/devices/RenderDevice.h"
+#include "engine/media/SurfaceCacher.h"
 
 ENGINE_IMPLEMENT_CLASS(CSurface, CResource)
 
@@ -39,7 +39,7 @@ void CSurface::Exit() {
     m_pBitmap = nullptr;
 }
 
-void CSurface::PreCache(CRenderDevice* pDevice) {
+void CSurface::PreCache(CSurfaceCacher* pDevice) {
     if (pDevice) pDevice->PreCacheSurface(this);
 }
 

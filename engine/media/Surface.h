@@ -9,7 +9,7 @@
 #include "engine/core/Resource.h"
 #include "engine/media/Bitmap.h"
 
-class CRenderDevice;
+class CSurfaceCacher;
 
 class CSurface : public CResource {
     ENGINE_DECLARE_CLASS(CSurface)
@@ -26,7 +26,7 @@ public:
     unsigned long GetColorKey() const { return m_nColorKey; }
     void SetColorKey(unsigned long nKey) { m_nColorKey = nKey; }
     // Uploads the surface to the device now (PreCacheSurface).
-    void PreCache(CRenderDevice* pDevice);
+    void PreCache(CSurfaceCacher* pDevice);
 
     // Loads the TGA bytes in memory, as Init does from a file. 1 on success.
     int InitFromMemory(const void* pData, size_t nSize);

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "engine/media/Rect.h"
+#include "engine/core/Rect.h"
 
 class CFont;
 class CTimer;

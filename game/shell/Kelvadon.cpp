@@ -24,7 +24,6 @@
 #include "engine/ui/Wnd.h"
 #include "game/contest/Contest.h"
 #include "game/highscore/Highscores.h"
-#include "game/shell/MouseCursor.h"
 
 ENGINE_IMPLEMENT_CLASS(CKelvadon, CGame)
 
@@ -425,8 +424,7 @@ int CKelvadon::Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* 
 
 void CKelvadon::ShowMouseCursor(int bShow) {
     m_bCursorHidden = !bShow;
-    // Only once a window exists; tests drive the shell without one.
-    if (m_pRenderDevice) GameShowMouseCursor(bShow);
+    ShowSystemCursor(bShow);
 }
 
 void CKelvadon::PlayMusic() {

@@ -16,11 +16,11 @@
 
 #include <cstdint>
 
+#include "engine/core/Rect.h"
 #include "engine/core/TArray.h"
 #include "engine/devices/RenderDevice.h"
 #include "engine/devices/sdl/SurfaceCache.h"
 #include "engine/media/Bitmap.h"
-#include "engine/media/Rect.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;

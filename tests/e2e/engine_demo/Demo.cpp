@@ -14,16 +14,16 @@
 #include "engine/app/Automation.h"
 #include "engine/app/Game.h"
 #include "engine/core/Class.h"
-#include "engine/core/Console.h"
+#include "engine/core/Rect.h"
 #include "engine/core/TextOutDevice.h"
 #include "engine/devices/InputDevice.h"
 #include "engine/devices/RenderDevice.h"
 #include "engine/devices/SoundDevice.h"
 #include "engine/media/Font.h"
-#include "engine/media/Rect.h"
 #include "engine/media/Sound.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/TileMap.h"
+#include "engine/ui/Console.h"
 #include "engine/ui/Edit.h"
 
 class CEngineDemo : public CGame {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/CommandExec.h"
-#include "engine/core/Console.h"
 #include "engine/core/TextOutDevice.h"
+#include "engine/ui/Console.h"
 #include "tests/engine/wnd/WndTestSupport.h"
 
 namespace {

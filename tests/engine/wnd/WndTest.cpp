@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/Class.h"
-#include "engine/core/Console.h"
 #include "engine/media/Font.h"
+#include "engine/ui/Console.h"
 #include "engine/ui/Edit.h"
 #include "tests/engine/render/RenderFixtures.h"
 #include "tests/engine/wnd/WndTestSupport.h"

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/Rect.h"
 #include "engine/core/TextOutDevice.h"
-#include "engine/media/Rect.h"
 
 class CCommandExec;
 class CFont;

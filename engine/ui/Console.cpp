@@ -1,4 +1,4 @@
-#include "engine/core/Console.h"
+#include "engine/ui/Console.h"
 
 #include <cstdlib>
 #include <cstring>

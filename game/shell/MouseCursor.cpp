@@ -1,5 +1,0 @@
-#include "game/shell/MouseCursor.h"
-
-#include "engine/devices/sdl/WindowSDL.h"
-
-void GameShowMouseCursor(int bShow) { CWindowSDL::StaticShowCursor(bShow); }
