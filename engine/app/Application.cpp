@@ -90,7 +90,7 @@ int CApplication::Run(CTextOutDevice* pOut, const char* szBaseDir, const char* s
     return 0;
 }
 
-int CApplication::Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
+int CApplication::ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
     static const Command<CApplication> kCommands[] = {
         {"call", 2, "USAGE: call <filename>\n", &CApplication::OnCmdCall},
         {"classlist", 1, nullptr, &CApplication::OnCmdClasslist},
@@ -98,13 +98,12 @@ int CApplication::Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*
         {"quit", 1, nullptr, &CApplication::OnCmdQuit},
         {"sysinfo", 1, nullptr, &CApplication::OnCmdSysinfo},
     };
-    if (CCommandExec::Execute(szLine, pOut, pCompletion)) return 1;
-    Tokenizer tok(szLine);
+    if (CCommandExec::ExecuteTokens(tok, pOut, pCompletion)) return 1;
     int r = StaticDispatch(this, kCommands, tok, pOut, pCompletion);
     if (r == DISPATCH_HANDLED) return 1;
     if (r == DISPATCH_STOP) return 0;
     if (!m_pConfig) return 0;
-    int handled = m_pConfig->Execute(szLine, pOut, pCompletion);
+    int handled = m_pConfig->ExecuteTokens(tok, pOut, pCompletion);
     return pCompletion ? 0 : handled;
 }
 

@@ -47,7 +47,7 @@ public:
     CFileSystem* GetFileSys() { return m_pFileSys; }
     CConfig* GetConfig() { return m_pConfig; }
 
-    int Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
+    int ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
 
     // Nonzero on success.
     virtual int Init() = 0;

@@ -279,18 +279,17 @@ void CGame::ExecuteBindings() {
     }
 }
 
-int CGame::Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
-    if (CApplication::Execute(szLine, pOut, pCompletion)) return 1;
+int CGame::ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
+    if (CApplication::ExecuteTokens(tok, pOut, pCompletion)) return 1;
     static const Command<CGame> s_aCommands[] = {
         {"renderrestart", 1, nullptr, &CGame::OnCmdRenderrestart},
     };
-    Tokenizer tok(szLine);
     int r = StaticDispatch(this, s_aCommands, tok, pOut, pCompletion);
     if (r == DISPATCH_HANDLED) return 1;
     if (r == DISPATCH_STOP) return 0;
-    if (m_pInputDevice && m_pInputDevice->Execute(szLine, pOut, pCompletion)) return 1;
-    if (m_pRenderDevice && m_pRenderDevice->Execute(szLine, pOut, pCompletion)) return 1;
-    if (m_pSoundDevice && m_pSoundDevice->Execute(szLine, pOut, pCompletion)) return 1;
+    if (m_pInputDevice && m_pInputDevice->ExecuteTokens(tok, pOut, pCompletion)) return 1;
+    if (m_pRenderDevice && m_pRenderDevice->ExecuteTokens(tok, pOut, pCompletion)) return 1;
+    if (m_pSoundDevice && m_pSoundDevice->ExecuteTokens(tok, pOut, pCompletion)) return 1;
     return 0;
 }
 

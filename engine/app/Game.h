@@ -45,7 +45,7 @@ public:
     // quits the run after the current frame.
     virtual long WindowProc(unsigned int nMsg, unsigned int wParam, long lParam);
 
-    int Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
+    int ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
 
     // Owned by the game; null when absent.
     CInputDevice* GetInputDevice() { return m_pInputDevice; }

@@ -1,46 +1,70 @@
 #include "engine/core/CommandExec.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/core/StringUtil.h"
 #include "engine/core/TextOutDevice.h"
 
+// Keeps the argument array's size in an int and its byte count in a size_t.
+static const size_t kMaxArgs = static_cast<size_t>(INT_MAX) / sizeof(const char*);
+
 static inline bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-CCommandExec::Tokenizer::Tokenizer(const char* szLine) : m_aszArgs(8) {
+CCommandExec::Tokenizer::Tokenizer(const char* szLine) : m_pText(m_szText), m_ppArgs(m_apArgs), m_nCount(0) {
     if (!szLine) return;
     size_t len = strlen(szLine);
     if (len < 2 || (szLine[0] == '/' && szLine[1] == '/') || szLine[0] == '\n') return;
-    const char* p = szLine;
+    if (len >= INLINE_TEXT) {
+        m_pText = static_cast<char*>(malloc(len + 1));
+        if (!m_pText) {
+            m_pText = m_szText;
+            return;
+        }
+    }
+    memcpy(m_pText, szLine, len + 1);
+    // Every argument but the last ends at a separator, so a line of len
+    // characters has at most len / 2 + 1 of them: one array of that size
+    // never grows.
+    size_t nMaxArgs = len / 2 + 1;
+    if (nMaxArgs > kMaxArgs) nMaxArgs = kMaxArgs;
+    int nCapacity = INLINE_ARGS;
+    char* p = m_pText;
     while (*p) {
         while (*p && IsSeparator(*p)) ++p;
         if (!*p) break;
-        const char* start = p;
-        while (*p && !IsSeparator(*p)) ++p;
-        size_t n = static_cast<size_t>(p - start);
-        char* arg = static_cast<char*>(malloc(n + 1));
-        if (!arg) break;
-        memcpy(arg, start, n);
-        arg[n] = 0;
-        if (m_aszArgs.Append(arg) < 0) {
-            free(arg);
-            break;
+        if (m_nCount == nCapacity) {
+            if (m_ppArgs != m_apArgs) break;
+            const char** pp = static_cast<const char**>(malloc(nMaxArgs * sizeof(const char*)));
+            if (!pp) break;
+            memcpy(pp, m_apArgs, sizeof(m_apArgs));
+            m_ppArgs = pp;
+            nCapacity = static_cast<int>(nMaxArgs);
         }
+        m_ppArgs[m_nCount++] = p;
+        while (*p && !IsSeparator(*p)) ++p;
+        if (*p) *p++ = 0;
     }
 }
 
 CCommandExec::Tokenizer::~Tokenizer() {
-    for (int i = 0; i < m_aszArgs.GetCount(); ++i) free(m_aszArgs[i]);
+    if (m_pText != m_szText) free(m_pText);
+    if (m_ppArgs != m_apArgs) free(m_ppArgs);
 }
 
 const char* CCommandExec::Tokenizer::GetArgument(int i) const {
-    if (i < 0 || i >= m_aszArgs.GetCount()) return "";
-    return m_aszArgs[i];
+    if (i < 0 || i >= m_nCount) return "";
+    return m_ppArgs[i];
 }
 
-int CCommandExec::Execute(const char*, CTextOutDevice*, CTList<char*>*) { return 0; }
+int CCommandExec::Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
+    Tokenizer tok(szLine);
+    return ExecuteTokens(tok, pOut, pCompletion);
+}
+
+int CCommandExec::ExecuteTokens(Tokenizer&, CTextOutDevice*, CTList<char*>*) { return 0; }
 
 int CCommandExec::StaticMatch(const char* szName, int nMinArgs, const char* szUsage, Tokenizer& tok,
                               CTextOutDevice* pOut, CTList<char*>* pCompletion) {

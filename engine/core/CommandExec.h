@@ -4,6 +4,12 @@
 // nothing and appends the names of matching commands (pointers to constant
 // texts, not owned by the list). Handlers ask their base class first, then
 // their own command table, then the handlers they own.
+//
+// A line is split once, where it enters the chain (Execute), and the same
+// Tokenizer is handed down to every handler (ExecuteTokens): a bound key
+// press passes through about eight handlers, and each used to split it anew.
+// Handlers override ExecuteTokens; Execute stays virtual so that a stand-in
+// handler can take whole lines.
 #pragma once
 
 #include "engine/core/TArray.h"
@@ -13,6 +19,9 @@ class CTextOutDevice;
 
 class CCommandExec {
 public:
+    // The arguments of one line, split at spaces, tabs and line feeds. The
+    // line is copied once and cut in place; a short line with few arguments
+    // (every bound command) needs no heap memory at all.
     class Tokenizer {
     public:
         explicit Tokenizer(const char* szLine);
@@ -20,16 +29,25 @@ public:
         Tokenizer(const Tokenizer&) = delete;
         Tokenizer& operator=(const Tokenizer&) = delete;
 
-        int GetArgumentCount() const { return m_aszArgs.GetCount(); }
+        int GetArgumentCount() const { return m_nCount; }
         // Argument i; an index outside 0..count-1 gives "" rather than garbage.
         const char* GetArgument(int i) const;
 
     private:
-        CTArray<char*> m_aszArgs;
+        enum { INLINE_TEXT = 128, INLINE_ARGS = 8 };
+        char* m_pText;          // m_szText, or a heap copy of a longer line
+        const char** m_ppArgs;  // m_apArgs, or a heap array for more arguments
+        int m_nCount;
+        char m_szText[INLINE_TEXT];
+        const char* m_apArgs[INLINE_ARGS];
     };
 
     virtual ~CCommandExec() {}
+    // Splits the line and runs ExecuteTokens; null counts as an empty line.
     virtual int Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion);
+    // The same for a line split already; the base handles nothing. Handlers
+    // pass tok on to their base class and to the handlers they own.
+    virtual int ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion);
 
     // One row of a handler's command table.
     template <class T>

@@ -170,7 +170,7 @@ void CConfig::RemoveBinding(unsigned char nKey) {
     m_apBindings[nKey] = nullptr;
 }
 
-int CConfig::Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
+int CConfig::ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
     static const Command<CConfig> kCommands[] = {
         {"bind", 3, "USAGE: bind <key> <cmd down> [<cmd up>]\n", &CConfig::OnCmdBind},
         {"bindlist", 1, nullptr, &CConfig::OnCmdBindlist},
@@ -180,8 +180,7 @@ int CConfig::Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pC
         {"set", 3, "USAGE: set <variable> <value> [p,r]\n", &CConfig::OnCmdSet},
         {"varlist", 1, nullptr, &CConfig::OnCmdVarlist},
     };
-    Tokenizer tok(szLine);
-    if (CCommandExec::Execute(szLine, pOut, pCompletion)) return 1;
+    if (CCommandExec::ExecuteTokens(tok, pOut, pCompletion)) return 1;
     int r = StaticDispatch(this, kCommands, tok, pOut, pCompletion);
     return r == DISPATCH_HANDLED ? 1 : 0;
 }
@@ -273,7 +272,8 @@ void CConfig::RunLines(char* pText, size_t nSize, CTextOutDevice* pOut) {
             }
             while (*p && *p != ' ' && *p != '\t' && *p != '\n') ++p;
         }
-        CConfig::Execute(line, pOut, nullptr);
+        Tokenizer tok(line);
+        CConfig::ExecuteTokens(tok, pOut, nullptr);
     }
 }
 

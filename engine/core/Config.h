@@ -94,7 +94,7 @@ public:
 
     int IsCrypt() const { return m_bCrypt; }
 
-    int Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
+    int ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
 
     void OnCmdBind(CCommandExec::Tokenizer* pTok, CTextOutDevice* pOut);
     void OnCmdBindlist(CCommandExec::Tokenizer* pTok, CTextOutDevice* pOut);

@@ -57,9 +57,8 @@ void CInputDevice::OnCmdInputinfo(CCommandExec::Tokenizer*, CTextOutDevice* pOut
     if (pOut) pOut->Logf("Input device: %s\n", GetClass() ? GetClass()->GetName() : "?");
 }
 
-int CInputDevice::Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
-    if (CCommandExec::Execute(szLine, pOut, pCompletion)) return 1;
-    CCommandExec::Tokenizer tok(szLine);
+int CInputDevice::ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
+    if (CCommandExec::ExecuteTokens(tok, pOut, pCompletion)) return 1;
     return StaticDispatch(this, g_aCommands, tok, pOut, pCompletion) == DISPATCH_HANDLED;
 }
 

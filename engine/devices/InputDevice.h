@@ -91,7 +91,7 @@ public:
     POINT BackBufferToWindow(int x, int y) const;
 
     // Command "inputinfo".
-    int Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
+    int ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
 
     // The events of the last Update, in the order they happened.
     EventIterator BeginEvents() { return m_lEvents.Begin(); }

@@ -29,12 +29,11 @@ void CRenderDevice::OnCmdRenderinfo(CCommandExec::Tokenizer*, CTextOutDevice* pO
     if (pOut) pOut->Logf("Render device: %s\n", GetClass()->GetName());
 }
 
-int CRenderDevice::Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
-    if (CCommandExec::Execute(szLine, pOut, pCompletion)) return 1;
+int CRenderDevice::ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
+    if (CCommandExec::ExecuteTokens(tok, pOut, pCompletion)) return 1;
     static const Command<CRenderDevice> s_aCommands[] = {
         {"renderinfo", 1, nullptr, &CRenderDevice::OnCmdRenderinfo},
     };
-    Tokenizer tok(szLine);
     return StaticDispatch(this, s_aCommands, tok, pOut, pCompletion) == DISPATCH_HANDLED ? 1 : 0;
 }
 

@@ -173,7 +173,7 @@ public:
     // The budget that stands in for video memory, in bytes (0: the device's default).
     virtual void SetVideoMemory(uint64_t nBytes);
 
-    int Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
+    int ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
 
     void Disable(STATE state) { Enable(state, 0); }
 

@@ -19,8 +19,7 @@ void CSoundDevice::OnCmdSoundinfo(CCommandExec::Tokenizer*, CTextOutDevice* pOut
     if (pOut) pOut->Logf("Sound device: %s\n", GetClass() ? GetClass()->GetName() : "?");
 }
 
-int CSoundDevice::Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
-    if (CCommandExec::Execute(szLine, pOut, pCompletion)) return 1;
-    CCommandExec::Tokenizer tok(szLine);
+int CSoundDevice::ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
+    if (CCommandExec::ExecuteTokens(tok, pOut, pCompletion)) return 1;
     return StaticDispatch(this, g_aCommands, tok, pOut, pCompletion) == DISPATCH_HANDLED;
 }

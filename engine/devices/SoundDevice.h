@@ -82,7 +82,7 @@ public:
     virtual void OnCmdSoundinfo(CCommandExec::Tokenizer* pTok, CTextOutDevice* pOut);
 
     // Command "soundinfo".
-    int Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
+    int ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
 
     // Where the device writes its warnings (for example a missing audio
     // device); not owned; null (the default) writes them to stderr. Set it

@@ -146,8 +146,7 @@ void CContest::OnRhythm(CCommandExec::Tokenizer&, CTextOutDevice*) {
 
 void CContest::OnAction(CCommandExec::Tokenizer&, CTextOutDevice*) {}
 
-int CContest::Execute(const char* szCmd, CTextOutDevice* pOut, CTList<char*>* pList) {
-    CCommandExec::Tokenizer tok(szCmd ? szCmd : "");
+int CContest::ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pList) {
     static const char* const aszNames[] = {"+rhythm", "+action"};
     if (pList) {
         for (const char* szName : aszNames)

@@ -78,7 +78,7 @@ public:
     virtual void OnAction(CCommandExec::Tokenizer& cmd, CTextOutDevice* pOut);
 
     // Handles "+rhythm" and "+action"; everything else returns 0.
-    int Execute(const char* szCmd, CTextOutDevice* pOut, CTList<char*>* pList) override;
+    int ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pList) override;
 
     // 1 when fLow <= x < fHigh.
     static int IsInRange(float fHigh, float fLow, float x);

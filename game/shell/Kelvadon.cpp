@@ -411,14 +411,14 @@ void CKelvadon::Exit() {
     CGame::Exit();
 }
 
-int CKelvadon::Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
-    int r = CGame::Execute(szLine, pOut, pCompletion);
+int CKelvadon::ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
+    int r = CGame::ExecuteTokens(tok, pOut, pCompletion);
     if (pCompletion) {
-        if (m_pContest) m_pContest->Execute(szLine, pOut, pCompletion);
+        if (m_pContest) m_pContest->ExecuteTokens(tok, pOut, pCompletion);
         return 0;
     }
     if (r) return r;
-    if (m_pContest) return m_pContest->Execute(szLine, pOut, pCompletion);
+    if (m_pContest) return m_pContest->ExecuteTokens(tok, pOut, pCompletion);
     return 0;
 }
 

@@ -72,7 +72,7 @@ public:
     void DrawFunc(const Frame& frame) override;
     void TickFunc() override;
     // The engine first; then the running contest, if any.
-    int Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
+    int ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
 
     // The one place where the shell state changes; pContest is the contest
     // class for STATE_CONTEST and ignored otherwise.

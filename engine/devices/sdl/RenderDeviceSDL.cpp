@@ -618,11 +618,10 @@ void CRenderDeviceSDL::OnCmdScreenshot(CCommandExec::Tokenizer* pTok, CTextOutDe
         pOut->Logf(CTextOutDevice::LEVEL_ERROR, "Could not write screenshot \"%s\".\n", name);
 }
 
-int CRenderDeviceSDL::Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
-    if (CRenderDevice::Execute(szLine, pOut, pCompletion)) return 1;
+int CRenderDeviceSDL::ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) {
+    if (CRenderDevice::ExecuteTokens(tok, pOut, pCompletion)) return 1;
     static const Command<CRenderDeviceSDL> s_aCommands[] = {
         {"screenshot", 2, "USAGE: screenshot <file.png>\n", &CRenderDeviceSDL::OnCmdScreenshot},
     };
-    Tokenizer tok(szLine);
     return StaticDispatch(this, s_aCommands, tok, pOut, pCompletion) == DISPATCH_HANDLED ? 1 : 0;
 }

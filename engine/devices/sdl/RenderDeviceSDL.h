@@ -70,7 +70,7 @@ public:
     void SetVideoMemory(uint64_t nBytes) override;
 
     // Adds "screenshot <file.png>" to the device's commands.
-    int Execute(const char* szLine, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
+    int ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
     void OnCmdScreenshot(CCommandExec::Tokenizer* pTok, CTextOutDevice* pOut);
 
     // Writes the back buffer as a PNG file; 1 on success.
