@@ -64,6 +64,12 @@ public:
     // The window icon, from any bitmap format (copied); null removes it.
     void SetIcon(CBitmap* pBitmap);
 
+    // Keeps what was last presented on screen for nMicros of engine time (a
+    // fixed-step clock is moved on instead of waited for), ending early when
+    // the window is closed or a SIGTERM or SIGINT arrives. For a message that
+    // must be seen as the program ends.
+    void HoldScreen(int64_t nMicros);
+
     // Routes a message to the game that owns hWnd (its WindowProc).
     static long StaticWindowProc(HWND hWnd, unsigned int nMsg, unsigned int wParam, long lParam);
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/fs/ConfigFile.h"
 #include "engine/fs/FileSystem.h"
 #include "tests/engine/core/ConfigTestUtil.h"
 #include "tests/support/TempDirTest.h"
@@ -27,6 +28,11 @@ protected:
         TempDirTest::TearDown();
     }
 
+    int Imp(CConfig& c, const char* szFile, CTextOutDevice* pOut) {
+        return CConfigFile::StaticImport(&c, &m_fs, szFile, pOut);
+    }
+    int Exp(CConfig& c, const char* szFile) { return CConfigFile::StaticExport(&c, &m_fs, szFile); }
+
     CFileSystem m_fs;
 };
 
@@ -35,25 +41,25 @@ protected:
 TEST_F(ConfigFiles, ImportReportsAMissingFile) {
     CConfig c;
     CaptureOut out;
-    EXPECT_EQ(c.Import(&m_fs, "nofile.cfg", &out), 0);
+    EXPECT_EQ(Imp(c, "nofile.cfg", &out), 0);
     EXPECT_NE(out.text.find("File \"nofile.cfg\" not found.\n"), std::string::npos) << out.text;
-    EXPECT_EQ(c.Import(nullptr, "nofile.cfg", nullptr), 0);
+    EXPECT_EQ(CConfigFile::StaticImport(&c, nullptr, "nofile.cfg", nullptr), 0);
 }
 
 TEST_F(ConfigFiles, ExportCreatesAndReplacesTheFile) {
     KeyNamesScope keys;
     WriteAll(Path("user.cfg"), "set old 1 p\r\nbind a quit\r\n");
     CConfig c;
-    ASSERT_EQ(c.Import(&m_fs, "user.cfg", nullptr), 1);
+    ASSERT_EQ(Imp(c, "user.cfg", nullptr), 1);
     EXPECT_EQ(c.IsCrypt(), 0);
     c.SetVarString("new", "2", CConfig::FLAG_PERSISTENT);
-    ASSERT_EQ(c.Export(&m_fs, "user.cfg"), 1);
+    ASSERT_EQ(Exp(c, "user.cfg"), 1);
     EXPECT_EQ(ReadAll(Path("user.cfg")), "unbindall\r\n\r\nset new 2 p\r\nset old 1 p\r\n\r\nbind a quit \r\n");
     // No temporary file is left beside it.
     EXPECT_NE(access(Path("user.cfg.tmp").c_str(), F_OK), 0);
 
     // A file that did not exist is created.
-    ASSERT_EQ(c.Export(&m_fs, "fresh.cfg"), 1);
+    ASSERT_EQ(Exp(c, "fresh.cfg"), 1);
     EXPECT_EQ(ReadAll(Path("fresh.cfg")), ReadAll(Path("user.cfg")));
     EXPECT_EQ(m_fs.GetOpenFileCount(), 0);
 }
@@ -74,7 +80,7 @@ TEST_F(ConfigFiles, FailedExportKeepsTheOldFile) {
     struct rlimit small = saved;
     small.rlim_cur = 64;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    int result = c.Export(&m_fs, "user.cfg");
+    int result = Exp(c, "user.cfg");
     setrlimit(RLIMIT_FSIZE, &saved);
     sigaction(SIGXFSZ, &prev, nullptr);
 
@@ -86,7 +92,7 @@ TEST_F(ConfigFiles, FailedExportKeepsTheOldFile) {
     ASSERT_EQ(mkdir(Path("ro").c_str(), 0555), 0);
     WriteAll(Path("ro/user.cfg"), old);
     if (access(Path("ro").c_str(), W_OK) != 0) {  // root may write anyway
-        EXPECT_EQ(c.Export(&m_fs, "ro/user.cfg"), 0);
+        EXPECT_EQ(Exp(c, "ro/user.cfg"), 0);
         EXPECT_EQ(ReadAll(Path("ro/user.cfg")), old);
     }
     chmod(Path("ro").c_str(), 0755);
@@ -102,23 +108,23 @@ TEST_F(ConfigFiles, EncipheredFileIsWrittenBackEnciphered) {
     EXPECT_EQ(ReadAll(Path("crypt.cfg")).find("secret"), std::string::npos);
 
     CConfig c;
-    ASSERT_EQ(c.Import(&m_fs, "crypt.cfg", nullptr), 1);
+    ASSERT_EQ(Imp(c, "crypt.cfg", nullptr), 1);
     EXPECT_EQ(c.IsCrypt(), 1);
     EXPECT_FLOAT_EQ(c.GetVarFloat("secret"), 42.0f);
-    ASSERT_EQ(c.Export(&m_fs, "crypt.cfg"), 1);
+    ASSERT_EQ(Exp(c, "crypt.cfg"), 1);
     EXPECT_EQ(ReadAll(Path("crypt.cfg")).find("secret"), std::string::npos);
 
     // Only enciphered reading accepts it now, and it holds the exported text.
     EXPECT_EQ(m_fs.OpenFile("crypt.cfg", CFileSystem::GENERIC_READ, CFileSystem::FLAG_DISK | CFileSystem::FLAG_PLAIN),
               nullptr);
     CConfig d;
-    ASSERT_EQ(d.Import(&m_fs, "crypt.cfg", nullptr), 1);
+    ASSERT_EQ(Imp(d, "crypt.cfg", nullptr), 1);
     EXPECT_FLOAT_EQ(d.GetVarFloat("secret"), 42.0f);
     EXPECT_EQ(d.GetVar("secret")->nFlags, CConfig::FLAG_PERSISTENT);
 
     // A later plain import switches the form back.
     WriteAll(Path("plain.cfg"), "set x 1\r\n");
-    ASSERT_EQ(d.Import(&m_fs, "plain.cfg", nullptr), 1);
+    ASSERT_EQ(Imp(d, "plain.cfg", nullptr), 1);
     EXPECT_EQ(d.IsCrypt(), 0);
 }
 
@@ -127,7 +133,7 @@ TEST_F(ConfigFiles, FileWithoutLineEndsIsOneCommand) {
     for (int i = 0; i < 20000; ++i) text += "set a" + std::to_string(i) + " 1\n";
     WriteAll(Path("lf.cfg"), text);
     CConfig c;
-    ASSERT_EQ(c.Import(&m_fs, "lf.cfg", nullptr), 1);
+    ASSERT_EQ(Imp(c, "lf.cfg", nullptr), 1);
     EXPECT_STREQ(c.GetVarString("a0"), "1");
     EXPECT_EQ(c.GetVarString("a1"), nullptr);
 }
