@@ -38,7 +38,11 @@ CApplication::CApplication()
       m_bConfigDamaged(0), m_bConfigSaved(0), m_bConfigWritable(1), m_bStarted(0) {}
 
 int CApplication::PollQuit() {
-    if (!m_bQuit) PumpMessages();
+    PumpMessages();
+    return TakeTermSignal();
+}
+
+int CApplication::TakeTermSignal() {
     if (g_nTermSignal && !m_bQuit) {
         if (m_pTextOut)
             m_pTextOut->Logf(CTextOutDevice::LEVEL_PROGRESS, "Termination requested (signal %d).\n",
@@ -158,7 +162,7 @@ int CApplication::Run(CTextOutDevice* pOut, const char* szBaseDir, const char* s
         previous = now;
         PollQuit();
     }
-    PollQuit();
+    TakeTermSignal();
 
     Exit();
     // The game may have saved the settings already, while it could still

@@ -97,6 +97,8 @@ protected:
 private:
     void DestroyOwned();
     void ImportUserConfig(const char* szConfigFile);
+    // Turns a received SIGTERM or SIGINT into Quit (logged once); returns m_bQuit.
+    int TakeTermSignal();
 
     int m_bConfigDamaged;
     int m_bConfigSaved;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/fs/Cipher.h"
 #include "engine/fs/ConfigFile.h"
 #include "engine/fs/FileSystem.h"
 #include "tests/engine/core/ConfigTestUtil.h"
@@ -128,12 +129,58 @@ TEST_F(ConfigFiles, EncipheredFileIsWrittenBackEnciphered) {
     EXPECT_EQ(d.IsCrypt(), 0);
 }
 
-TEST_F(ConfigFiles, FileWithoutLineEndsIsOneCommand) {
-    std::string text;
-    for (int i = 0; i < 20000; ++i) text += "set a" + std::to_string(i) + " 1\n";
-    WriteAll(Path("lf.cfg"), text);
+TEST_F(ConfigFiles, LfOnlyFilesReadAsLinesAndAreWrittenBackWithCrLf) {
+    KeyNamesScope keys;
+    WriteAll(Path("lf.cfg"), "unbindall\n\nset a 1 p\nset b 2 p\n\nbind a quit\n");
     CConfig c;
-    ASSERT_EQ(Imp(c, "lf.cfg", nullptr), 1);
-    EXPECT_STREQ(c.GetVarString("a0"), "1");
-    EXPECT_EQ(c.GetVarString("a1"), nullptr);
+    ASSERT_EQ(Imp(c, "lf.cfg", nullptr), CConfigFile::IMPORT_OK);
+    EXPECT_STREQ(c.GetVarString("b"), "2");
+    EXPECT_STREQ(c.GetBinding(CConfig::StaticGetKeyCode("a"), 0), "quit");
+    ASSERT_EQ(Exp(c, "lf.cfg"), 1);
+    EXPECT_EQ(ReadAll(Path("lf.cfg")), "unbindall\r\n\r\nset a 1 p\r\nset b 2 p\r\n\r\nbind a quit \r\n");
+}
+
+TEST_F(ConfigFiles, DamagedFilesRunNothing) {
+    std::string garbage(65536, '\0');
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 2654435761u) >> 13);
+    struct Case {
+        const char* szWhat;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"binary garbage", garbage},
+        {"text that is no configuration", "<html>\r\n<body>set x 1</body>\r\n</html>\r\n"},
+        {"a NUL byte after good lines", std::string("set x 1\r\n\0set y 2\r\n", 20)},
+        {"over the size limit", std::string(CConfig::MAX_FILE_SIZE + 1, ' ')},
+    };
+    for (const Case& k : cases) {
+        WriteAll(Path("user.cfg"), k.text);
+        CConfig c;
+        CaptureOut out;
+        EXPECT_EQ(Imp(c, "user.cfg", &out), CConfigFile::IMPORT_DAMAGED) << k.szWhat;
+        EXPECT_EQ(c.GetVarString("x"), nullptr) << k.szWhat;
+        EXPECT_NE(out.text.find("user.cfg"), std::string::npos) << k.szWhat;
+    }
+    // Enciphered with another key: there, but unreadable.
+    ASSERT_EQ(CCipher::StaticSetKey("OtherKey"), 1);
+    ASSERT_EQ(m_fs.WriteWholeFile("user.cfg", CFileSystem::FLAG_DISK_CRYPT, "set x 1\r\n", 9), 1);
+    CCipher::StaticSetKey(nullptr);
+    CConfig c;
+    EXPECT_EQ(Imp(c, "user.cfg", nullptr), CConfigFile::IMPORT_DAMAGED);
+    // Empty and comment-only files are fine.
+    for (const char* sz : {"", "// nothing yet\r\n", "\r\n\r\n"}) {
+        WriteAll(Path("user.cfg"), sz);
+        EXPECT_EQ(Imp(c, "user.cfg", nullptr), CConfigFile::IMPORT_OK) << sz;
+    }
+}
+
+TEST_F(ConfigFiles, AFifoIsNeitherReadNorReplaced) {
+    ASSERT_EQ(mkfifo(Path("pipe.cfg").c_str(), 0600), 0);
+    CConfig c;
+    c.SetVarString("v", "1", CConfig::FLAG_PERSISTENT);
+    EXPECT_EQ(Imp(c, "pipe.cfg", nullptr), CConfigFile::IMPORT_MISSING);
+    EXPECT_EQ(Exp(c, "pipe.cfg"), 0);
+    struct stat st;
+    ASSERT_EQ(stat(Path("pipe.cfg").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
