@@ -14,6 +14,7 @@
 #include "engine/core/Config.h"
 #include "engine/core/TextOutDevice.h"
 #include "engine/devices/RenderDevice.h"
+#include "engine/fs/ConfigFile.h"
 #include "engine/fs/FileSystem.h"
 #include "engine/media/Font.h"
 #include "game/events/track/Sprint.h"
@@ -48,8 +49,8 @@ struct World {
         if (!getcwd(cwd, sizeof cwd)) return;
         if (!fs.Init(ZANDERLY_GAME_DIR, &log)) return;
         pConfig = new CConfig;
-        pConfig->Import(&fs, "data/global.cfg", &log);
-        pConfig->Import(&fs, "data/Sprint.cfg", &log);
+        CConfigFile::StaticImport(pConfig, &fs, "data/global.cfg", &log);
+        CConfigFile::StaticImport(pConfig, &fs, "data/Sprint.cfg", &log);
         CClass* c = CClass::StaticFindClass("CRenderDeviceSDL");
         if (!c) return;
         pRender = static_cast<CRenderDevice*>(CObject::StaticConstructObject(c));

@@ -21,10 +21,9 @@ set(rank_ui 4)
 set(rank_3d 4)
 set(rank_app 5)
 
-# Includes that point the wrong way today and have an owner moving them:
+# Includes that point the wrong way and have an owner moving them:
 # "<file> <included header>". Remove a line once its include is gone.
-set(allowed
-  "engine/core/Config.cpp engine/fs/FileSystem.h")
+set(allowed)
 
 file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/engine/*.h ${ROOT}/engine/*.cpp
      ${ROOT}/game/*.h ${ROOT}/game/*.cpp)

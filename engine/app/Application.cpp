@@ -1,5 +1,7 @@
 #include "engine/app/Application.h"
 
+#include <signal.h>
+
 #include <cstdio>
 #include <new>
 
@@ -8,12 +10,88 @@
 #include "engine/core/TextOutDevice.h"
 #include "engine/core/Timer.h"
 #include "engine/devices/InputDevice.h"
+#include "engine/fs/ConfigFile.h"
 #include "engine/fs/FileSystem.h"
 
 ENGINE_IMPLEMENT_ABSTRACT_CLASS(CApplication, CObject)
 
+namespace {
+
+volatile sig_atomic_t g_nTermSignal = 0;
+
+void OnTermSignal(int nSignal) { g_nTermSignal = nSignal; }
+
+// SIGTERM and SIGINT end the program the normal way (Exit, settings saved)
+// instead of killing it. Installed before SDL starts, which then leaves them.
+void InstallTermHandlers() {
+    struct sigaction sa = {};
+    sa.sa_handler = OnTermSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+}  // namespace
+
 CApplication::CApplication()
-    : m_pTimer(nullptr), m_pTextOut(nullptr), m_pFileSys(nullptr), m_pConfig(nullptr), m_bQuit(0) {}
+    : m_pTimer(nullptr), m_pTextOut(nullptr), m_pFileSys(nullptr), m_pConfig(nullptr), m_bQuit(0),
+      m_bConfigDamaged(0), m_bConfigSaved(0), m_bConfigWritable(1), m_bStarted(0) {}
+
+int CApplication::PollQuit() {
+    PumpMessages();
+    return TakeTermSignal();
+}
+
+int CApplication::TakeTermSignal() {
+    if (g_nTermSignal && !m_bQuit) {
+        if (m_pTextOut)
+            m_pTextOut->Logf(CTextOutDevice::LEVEL_PROGRESS, "Termination requested (signal %d).\n",
+                             static_cast<int>(g_nTermSignal));
+        Quit();
+    }
+    return m_bQuit;
+}
+
+int CApplication::StaticGetTermSignal() { return static_cast<int>(g_nTermSignal); }
+
+const char* CApplication::GetShippedConfigFile() { return nullptr; }
+
+void CApplication::ImportUserConfig(const char* szConfigFile) {
+    int r = CConfigFile::StaticImport(m_pConfig, m_pFileSys, szConfigFile, m_pTextOut);
+    if (r != CConfigFile::IMPORT_DAMAGED) return;
+    m_bConfigDamaged = 1;
+    char szCopy[4096];
+    int bCopied = m_pFileSys->CopyAside(szConfigFile, ".damaged", szCopy, sizeof(szCopy));
+    // The shipped settings come from the archives: the disk file of that
+    // name may be the damaged one.
+    const char* szShipped = GetShippedConfigFile();
+    int bDefaults = szShipped && CConfigFile::StaticImport(m_pConfig, m_pFileSys, szShipped, m_pTextOut,
+                                                           CFileSystem::FLAG_FARC | CFileSystem::FLAG_ZIP) ==
+                                     CConfigFile::IMPORT_OK;
+    // Without a copy or without defaults, writing back would replace what
+    // the player had by an empty binding table.
+    m_bConfigWritable = bCopied && bDefaults;
+    if (m_pTextOut)
+        m_pTextOut->Logf(CTextOutDevice::LEVEL_WARNING,
+                         "Configuration \"%s\" could not be read (%s); %s.\n", szConfigFile,
+                         bCopied ? szCopy : "no copy could be kept",
+                         bDefaults ? "using the shipped settings" : "no shipped settings found");
+}
+
+int CApplication::SaveConfig(const char* szConfigFile) {
+    // A run that did not get through Init leaves the file as it was.
+    if (!m_bStarted || m_bConfigSaved) return 1;
+    m_bConfigSaved = 1;
+    if (!m_bConfigWritable) {
+        if (m_pTextOut)
+            m_pTextOut->Logf("Configuration \"%s\" is left as it was (it could not be read).\n",
+                             szConfigFile ? szConfigFile : "");
+        return 1;
+    }
+    if (CConfigFile::StaticExport(m_pConfig, m_pFileSys, szConfigFile)) return 1;
+    if (m_pTextOut) m_pTextOut->Logf("Could not write configuration \"%s\".\n", szConfigFile ? szConfigFile : "");
+    return 0;
+}
 
 CApplication::~CApplication() {}
 
@@ -36,6 +114,7 @@ void CApplication::DestroyOwned() {
 
 int CApplication::Run(CTextOutDevice* pOut, const char* szBaseDir, const char* szConfigFile) {
     m_pTextOut = pOut;
+    InstallTermHandlers();
     OnCmdSysinfo(nullptr, pOut);
 
     m_pTimer = new (std::nothrow) CTimer;
@@ -61,7 +140,7 @@ int CApplication::Run(CTextOutDevice* pOut, const char* szBaseDir, const char* s
     if (pOut)
         pOut->Logf(CTextOutDevice::LEVEL_PROGRESS, "Reading configuration from \"%s\"...\n",
                    szConfigFile ? szConfigFile : "");
-    m_pConfig->Import(m_pFileSys, szConfigFile, pOut);
+    ImportUserConfig(szConfigFile);
 
     if (!Init()) {
         Exit();
@@ -72,20 +151,23 @@ int CApplication::Run(CTextOutDevice* pOut, const char* szBaseDir, const char* s
         return result;
     }
 
+    m_bStarted = 1;
     int64_t previous = m_pTimer->GetTime();
-    while (!m_bQuit) {
+    while (!m_bQuit && !g_nTermSignal) {
         int64_t now = m_pTimer->GetTime();
         Frame frame;
         frame.nTime = now;
         frame.fElapsed = static_cast<float>(static_cast<double>(now - previous) * 0.000001);
         FrameFunc(frame);
         previous = now;
-        PumpMessages();
+        PollQuit();
     }
+    TakeTermSignal();
 
     Exit();
-    if (!m_pConfig->Export(m_pFileSys, szConfigFile) && pOut)
-        pOut->Logf("Could not write configuration \"%s\".\n", szConfigFile ? szConfigFile : "");
+    // The game may have saved the settings already, while it could still
+    // show a failure on screen.
+    SaveConfig(szConfigFile);
     DestroyOwned();
     return 0;
 }
@@ -113,7 +195,7 @@ void CApplication::OnCmdCall(CCommandExec::Tokenizer* pTok, CTextOutDevice* pOut
         if (pOut) pOut->Logf("File \"%s\" not found.\n", szFile);
         return;
     }
-    m_pConfig->Import(m_pFileSys, szFile, pOut);
+    CConfigFile::StaticImport(m_pConfig, m_pFileSys, szFile, pOut);
 }
 
 void CApplication::OnCmdClasslist(CCommandExec::Tokenizer*, CTextOutDevice* pOut) { CClass::StaticDumpClasses(pOut); }

@@ -40,6 +40,21 @@ public:
     // Ends the loop after the current frame (and its message step).
     void Quit() { m_bQuit = 1; }
     int IsQuitting() const { return m_bQuit; }
+    // For loops that wait (loading screens, exit delays): takes one pending
+    // window-system event and turns a SIGTERM or SIGINT into Quit. Returns
+    // nonzero once the program is to end.
+    int PollQuit();
+    // The SIGTERM or SIGINT received since the program started, 0 for none.
+    static int StaticGetTermSignal();
+
+    // 1 when the user's configuration file was there but could not be read
+    // (kept as "<name>.damaged"; the shipped settings were used instead).
+    int WasConfigDamaged() const { return m_bConfigDamaged; }
+    // Writes the configuration back now instead of after Exit (so that a
+    // failure can still be shown); Run then does not write it again. 1 on
+    // success, or when it is deliberately left alone (a damaged file for
+    // which no copy or no shipped settings exist); 0 when writing failed.
+    int SaveConfig(const char* szConfigFile);
 
     // Null before Run creates them and after it destroys them.
     CTimer* GetTimer() { return m_pTimer; }
@@ -62,6 +77,9 @@ protected:
     // Reports a fatal error to the user; returns what Run then returns. The
     // base writes the text and a line end to stderr and returns 1.
     virtual int ShowErrorBox(const char* szText);
+    // The shipped configuration, read from the archives when the user's file
+    // is damaged; null (the base) when there is none.
+    virtual const char* GetShippedConfigFile();
 
     void OnCmdCall(CCommandExec::Tokenizer* pTok, CTextOutDevice* pOut);
     void OnCmdClasslist(CCommandExec::Tokenizer* pTok, CTextOutDevice* pOut);
@@ -78,4 +96,12 @@ protected:
 
 private:
     void DestroyOwned();
+    void ImportUserConfig(const char* szConfigFile);
+    // Turns a received SIGTERM or SIGINT into Quit (logged once); returns m_bQuit.
+    int TakeTermSignal();
+
+    int m_bConfigDamaged;
+    int m_bConfigSaved;
+    int m_bConfigWritable;
+    int m_bStarted;  // Init succeeded
 };

@@ -1,8 +1,10 @@
 #include "engine/app/Game.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "engine/app/Automation.h"
 #include "engine/core/Class.h"
@@ -333,6 +335,20 @@ long CGame::WindowProc(unsigned int nMsg, unsigned int, long) {
 long CGame::StaticWindowProc(HWND hWnd, unsigned int nMsg, unsigned int wParam, long lParam) {
     if (g_pWindowOwner && hWnd && g_pWindowOwner->m_hWnd == hWnd) return g_pWindowOwner->WindowProc(nMsg, wParam, lParam);
     return 0;
+}
+
+void CGame::HoldScreen(int64_t nMicros) {
+    CTimer* pTimer = GetTimer();
+    if (!pTimer || !m_hWnd || nMicros <= 0) return;
+    int64_t nEnd = pTimer->GetTime() + nMicros;
+    while (pTimer->GetTime() < nEnd && !StaticGetTermSignal()) {
+        int nEvent = CWindowSDL::StaticTakeEvent(m_hWnd);
+        if (nEvent == CWindowSDL::EVENT_QUIT || nEvent == CWindowSDL::EVENT_CLOSE) return;
+        if (pTimer->GetFixedStep() > 0)
+            pTimer->AdvanceFixedStep();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 void CGame::PumpMessages() {

@@ -67,6 +67,12 @@ public:
     // nothing before the window exists.
     void ShowSystemCursor(int bShow);
 
+    // Keeps what was last presented on screen for nMicros of engine time (a
+    // fixed-step clock is moved on instead of waited for), ending early when
+    // the window is closed or a SIGTERM or SIGINT arrives. For a message that
+    // must be seen as the program ends.
+    void HoldScreen(int64_t nMicros);
+
     // Routes a message to the game that owns hWnd (its WindowProc).
     static long StaticWindowProc(HWND hWnd, unsigned int nMsg, unsigned int wParam, long lParam);
 

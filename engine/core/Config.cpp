@@ -1,19 +1,14 @@
 #include "engine/core/Config.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <locale.h>
 
 #include "engine/core/StringHash.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/TextOutDevice.h"
-#include "engine/fs/FileSystem.h"
 
 CConfig::PFN_GETKEYCODE CConfig::ms_pfnGetKeyCode = nullptr;
 CConfig::PFN_GETKEYNAME CConfig::ms_pfnGetKeyName = nullptr;
@@ -102,7 +97,7 @@ int CConfig::SetVarString(const char* szName, const char* szValue, unsigned int 
     if (!szValue) szValue = "";
     Var* v = FindVar(szName);
     if (v) {
-        if (v->nFlags == FLAG_READONLY) return 0;
+        if (v->nFlags & FLAG_READONLY) return 0;
         char* copy = EngineStrDup(szValue);
         if (!copy) return 0;
         free(v->szValue);
@@ -248,13 +243,12 @@ void CConfig::RunLines(char* pText, size_t nSize, CTextOutDevice* pOut) {
     size_t pos = 0;
     while (pos < nSize) {
         size_t start = pos;
-        while (pos < nSize && pText[pos] != '\r') ++pos;
+        // Lines end at CR LF, CR or LF: files saved by any editor read the same.
+        while (pos < nSize && pText[pos] != '\r' && pText[pos] != '\n') ++pos;
         size_t end = pos;
         if (pos < nSize) {
-            ++pos;  // the CR
-            // Only an LF is the second half of a line end; anything else
-            // already belongs to the next line.
-            if (pos < nSize && pText[pos] == '\n') ++pos;
+            if (pText[pos] == '\r' && pos + 1 < nSize && pText[pos + 1] == '\n') ++pos;
+            ++pos;
         }
         pText[end] = 0;
         char* line = pText + start;
@@ -329,7 +323,8 @@ int CConfig::ExportText(CTArray<char>& aOut) const {
     bool ok = AppendText(aOut, "unbindall\r\n\r\n");
     for (int i = 0; ok && i < vars.GetCount(); ++i)
         ok = AppendText(aOut, "set ") && AppendText(aOut, vars[i]->szName) && AppendText(aOut, " ") &&
-             AppendText(aOut, vars[i]->szValue) && AppendText(aOut, " p\r\n");
+             AppendText(aOut, vars[i]->szValue) &&
+             AppendText(aOut, (vars[i]->nFlags & FLAG_READONLY) ? " pr\r\n" : " p\r\n");
     ok = ok && AppendText(aOut, "\r\n");
     for (int k = 0; ok && k < KEY_CODES; ++k) {
         const Binding* b = m_apBindings[k];
@@ -345,118 +340,32 @@ int CConfig::ExportText(CTArray<char>& aOut) const {
     return ok ? 1 : 0;
 }
 
-int CConfig::Import(CFileSystem* pFS, const char* szFile, CTextOutDevice* pOut) {
-    CFileSystem::FileHandle* f =
-        (pFS && szFile) ? pFS->OpenFile(szFile, CFileSystem::GENERIC_READ, CFileSystem::FLAG_ALL) : nullptr;
-    if (!f) {
-        if (pOut) pOut->Logf("File \"%s\" not found.\n", szFile ? szFile : "");
-        return 0;
-    }
-    m_bCrypt = pFS->IsFileCrypt(f) ? 1 : 0;
-    unsigned int size = pFS->GetFileSize(f);
-    if (size > MAX_FILE_SIZE) {
-        if (pOut) pOut->Logf(CTextOutDevice::LEVEL_ERROR, "Configuration \"%s\" too large (%u bytes).\n", szFile, size);
-        pFS->CloseFile(f);
-        return 0;
-    }
-    char* text = static_cast<char*>(malloc(size_t(size) + 1));
-    if (!text) {
-        pFS->CloseFile(f);
-        return 0;
-    }
-    // A short read (a damaged archive entry) runs what could be read.
-    unsigned int got = size ? pFS->ReadFile(f, text, size) : 0;
-    if (got > size) got = size;
-    text[got] = 0;
-    pFS->CloseFile(f);
-    RunLines(text, got, pOut);
-    free(text);
-    return 1;
+float CConfig::GetVarSeconds(const char* szName, float fMax) const {
+    float f = GetVarFloat(szName);
+    // NaN compares false everywhere: it ends as 0, as do negative times.
+    if (!(f > 0.0f)) return 0.0f;
+    return f < fMax ? f : fMax;
 }
 
-namespace {
-
-// Reads the file back through the file system and compares it with what was
-// meant to be written: catches a short write, a full disk or a failed last
-// enciphered block, none of which CloseFile reports.
-bool VerifyWritten(CFileSystem* pFS, const char* szName, unsigned int nFlags, const CTArray<char>& aText) {
-    CFileSystem::FileHandle* f = pFS->OpenFile(szName, CFileSystem::GENERIC_READ, nFlags);
-    if (!f) return false;
-    unsigned int size = pFS->GetFileSize(f);
-    bool ok = size == static_cast<unsigned int>(aText.GetCount());
-    if (ok && size) {
-        char* buf = static_cast<char*>(malloc(size));
-        ok = buf && pFS->ReadFile(f, buf, size) == size && memcmp(buf, aText.GetData(), size) == 0;
-        free(buf);
+int CConfig::StaticIsConfigText(const char* pData, size_t nSize) {
+    static const char* const s_aszCommands[] = {"bind", "bindlist", "unbind", "unbindall", "get", "set", "varlist"};
+    if (!pData || !nSize) return 1;
+    if (memchr(pData, 0, nSize)) return 0;
+    int bContent = 0;
+    size_t pos = 0;
+    while (pos < nSize) {
+        while (pos < nSize && (pData[pos] == ' ' || pData[pos] == '\t' || pData[pos] == '\r' || pData[pos] == '\n'))
+            ++pos;
+        size_t start = pos;
+        while (pos < nSize && pData[pos] != '\r' && pData[pos] != '\n') ++pos;
+        if (start == pos || (pos - start >= 2 && pData[start] == '/' && pData[start + 1] == '/')) continue;
+        bContent = 1;
+        size_t word = start;
+        while (word < pos && pData[word] != ' ' && pData[word] != '\t') ++word;
+        for (const char* sz : s_aszCommands) {
+            size_t n = strlen(sz);
+            if (word - start == n && EngineStrNICmp(pData + start, sz, n) == 0) return 1;
+        }
     }
-    pFS->CloseFile(f);
-    return ok;
-}
-
-// Pushes the file's blocks to the disk so that the rename cannot leave an
-// empty file behind after a crash.
-void SyncFile(const char* szPath) {
-    int fd = open(szPath, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
-
-void SyncParentDir(const char* szPath) {
-    const char* slash = strrchr(szPath, '/');
-    std::string dir = slash ? std::string(szPath, size_t(slash - szPath)) : std::string(".");
-    if (dir.empty()) dir = "/";
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
-
-// Where the file system puts a disk file: names may use "\\", and relative
-// names are taken from the base directory, which Init made the current one.
-std::string DiskPath(CFileSystem* pFS, const char* szName) {
-    std::string n(szName);
-    for (char& ch : n)
-        if (ch == '\\') ch = '/';
-    if (!n.empty() && n[0] == '/') return n;
-    char base[4096];
-    if (pFS->GetBaseDir(base, sizeof base) && base[0] == '/') return std::string(base) + "/" + n;
-    if (char* cwd = getcwd(nullptr, 0)) {
-        std::string full = std::string(cwd) + "/" + n;
-        free(cwd);
-        return full;
-    }
-    return n;
-}
-
-}  // namespace
-
-int CConfig::Export(CFileSystem* pFS, const char* szFile) {
-    if (!pFS || !szFile || !*szFile) return 0;
-    CTArray<char> text(4096);
-    if (!ExportText(text)) return 0;
-
-    // The new text goes to a file beside the old one, which is replaced only
-    // once the new one is complete and on disk: a crash or a full disk on
-    // the way leaves the player's settings as they were.
-    std::string tmp = std::string(szFile) + ".tmp";
-    unsigned int form = m_bCrypt ? CFileSystem::FLAG_CRYPT : CFileSystem::FLAG_PLAIN;
-    unsigned int where = CFileSystem::FLAG_DISK | CFileSystem::FLAG_ZIP | CFileSystem::FLAG_FARC;
-    CFileSystem::FileHandle* f = pFS->OpenFile(tmp.c_str(), CFileSystem::GENERIC_WRITE, where | form);
-    if (!f) return 0;
-    unsigned int n = static_cast<unsigned int>(text.GetCount());
-    bool ok = pFS->WriteFile(f, text.GetData(), n) == n;
-    pFS->CloseFile(f);
-    ok = ok && VerifyWritten(pFS, tmp.c_str(), CFileSystem::FLAG_DISK | form, text);
-    std::string tmpPath = DiskPath(pFS, tmp.c_str()), filePath = DiskPath(pFS, szFile);
-    if (ok) {
-        SyncFile(tmpPath.c_str());
-        ok = rename(tmpPath.c_str(), filePath.c_str()) == 0;
-    }
-    if (!ok) {
-        unlink(tmpPath.c_str());
-        return 0;
-    }
-    SyncParentDir(filePath.c_str());
-    return 1;
+    return !bContent;
 }

@@ -13,8 +13,9 @@
 // reads the user's file); without a table no name is a key.
 //
 // Configuration files are lists of configuration commands (bind, bindlist,
-// unbind, unbindall, get, set, varlist), CR LF text, one per line. Main
-// thread only; nothing is locked.
+// unbind, unbindall, get, set, varlist), one per line. This class only takes
+// text in (ImportMemory) and gives text out (ExportText); reading and writing
+// the files is CConfigFile's (engine/fs). Main thread only; nothing is locked.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +23,6 @@
 
 #include "engine/core/CommandExec.h"
 
-class CFileSystem;
 class CTextOutDevice;
 
 class CConfig : public CCommandExec {
@@ -68,8 +68,8 @@ public:
     // The variable's record, null when there is none.
     const Var* GetVar(const char* szName) const;
     // Sets or creates a variable (value copied). A variable whose flags are
-    // exactly FLAG_READONLY refuses the change (result 0); an existing
-    // variable keeps its flags. 1 on success.
+    // FLAG_READONLY (alone or with FLAG_PERSISTENT) refuses the change
+    // (result 0); an existing variable keeps its flags. 1 on success.
     int SetVarString(const char* szName, const char* szValue, unsigned int nFlags);
 
     // Down (up == 0) or up command of a key code; null when there is none.
@@ -78,21 +78,25 @@ public:
     int SetBinding(unsigned char nKey, const char* szDown, const char* szUp);
     void RemoveBinding(unsigned char nKey);
 
-    // Runs a configuration file read through the file system (any location,
-    // plain or enciphered); 1 when the file was found, else 0 with
-    // "File \"%s\" not found.\n" in pOut.
-    int Import(CFileSystem* pFS, const char* szFile, CTextOutDevice* pOut);
-    // Runs configuration text from memory (need not be terminated); every
-    // line ends at a CR. Always 1.
+    // Runs configuration text from memory (need not be terminated); a line
+    // ends at CR LF, CR or LF. 1, or 0 for text over MAX_FILE_SIZE.
     int ImportMemory(const char* pData, size_t nSize, CTextOutDevice* pOut);
-    // Writes the persistent variables and all bindings, enciphered when the
-    // last import read an enciphered file. The old file is replaced only
-    // once the new one is complete. 1 on success, 0 when it cannot be written.
-    int Export(CFileSystem* pFS, const char* szFile);
-    // The text that Export writes; 0 when out of memory.
+    // 0 when the text cannot be a configuration file: it holds a NUL byte,
+    // or it has lines but none of them is a configuration command. Empty or
+    // comment-only text is fine.
+    static int StaticIsConfigText(const char* pData, size_t nSize);
+    // The persistent variables and all bindings as configuration text (CR LF
+    // lines, variables sorted by name, flags "p" or "pr"); 0 when out of memory.
     int ExportText(CTArray<char>& aOut) const;
 
+    // 1 when the user's file was enciphered, so that it is written back so
+    // (CConfigFile sets it on import).
     int IsCrypt() const { return m_bCrypt; }
+    void SetCrypt(int bCrypt) { m_bCrypt = bCrypt ? 1 : 0; }
+
+    // A time value of the data in seconds, clamped to [0, fMax]: a missing,
+    // negative or NaN value gives 0, a huge or infinite one fMax.
+    float GetVarSeconds(const char* szName, float fMax) const;
 
     int ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
 

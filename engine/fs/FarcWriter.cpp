@@ -1,7 +1,5 @@
 #include "engine/fs/FarcWriter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 
 #include "engine/core/StringUtil.h"
 #include "engine/fs/FarcFormat.h"
+#include "engine/fs/SafeWrite.h"
 
 CFarcWriter::CFarcWriter() {}
 
@@ -223,27 +222,8 @@ int CFarcWriter::Write(CTArray<unsigned char>& aOut) const {
 int CFarcWriter::WriteFile(const char* szFile) const {
     CTArray<unsigned char> data;
     if (!szFile || !Write(data)) return 0;
-    // Written beside the target and renamed, so a failed pack never leaves a
-    // truncated archive where the game would find it.
-    std::string tmp = std::string(szFile) + ".tmp";
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return 0;
-    const unsigned char* p = data.GetData();
-    size_t left = static_cast<size_t>(data.GetCount());
-    while (left) {
-        ssize_t w = write(fd, p, left);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            close(fd);
-            unlink(tmp.c_str());
-            return 0;
-        }
-        p += w;
-        left -= static_cast<size_t>(w);
-    }
-    if (close(fd) != 0 || rename(tmp.c_str(), szFile) != 0) {
-        unlink(tmp.c_str());
-        return 0;
-    }
-    return 1;
+    // Through the safe path, so a failed pack never leaves a truncated
+    // archive where the game would find it.
+    return CSafeWrite::StaticReplaceFile(szFile, data.GetData(), static_cast<size_t>(data.GetCount()), nullptr,
+                                         nullptr);
 }

@@ -41,7 +41,7 @@ int HasArcSuffix(const char* sz) {
 
 }  // namespace
 
-CFileSystem::CFileSystem() : m_pLog(nullptr), m_szBaseDir(nullptr), m_szAbsBaseDir(nullptr) {}
+CFileSystem::CFileSystem() : m_pLog(nullptr), m_szBaseDir(nullptr), m_szAbsBaseDir(nullptr), m_nLastWriteError(0) {}
 
 CFileSystem::~CFileSystem() { Exit(); }
 
@@ -161,18 +161,33 @@ char* CFileSystem::ResolvePath(const char* szName) {
 int CFileSystem::OpenDisk(FileHandle* p, const char* szName, unsigned int nAccess) {
     char* path = ResolvePath(szName);
     if (!path) return 0;
+    // O_NONBLOCK: opening a FIFO (or a device) must not wait for a writer;
+    // only regular files are used, and they never block anyway. Writing never
+    // truncates before the type is known, so a device is not turned into a file.
     int fd;
     if (nAccess & GENERIC_WRITE) {
         int mode = (nAccess & GENERIC_READ) ? O_RDWR : O_WRONLY;
-        fd = open(path, mode | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        fd = open(path, mode | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     } else {
-        fd = open(path, O_RDONLY | O_CLOEXEC);
+        fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     }
-    free(path);
-    if (fd < 0) return 0;
-    // A directory of that name is not a file; let the archives answer.
+    if (fd < 0) {
+        free(path);
+        return 0;
+    }
+    // A directory, FIFO or device of that name is not a file; let the
+    // archives answer.
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (m_pLog && fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode))
+            m_pLog->Logf(CTextOutDevice::LEVEL_WARNING, "Not a regular file: \"%s\"\n", szName);
+        close(fd);
+        free(path);
+        return 0;
+    }
+    free(path);
+    int fl = fcntl(fd, F_GETFL);
+    if (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0 || ((nAccess & GENERIC_WRITE) && ftruncate(fd, 0) != 0)) {
         close(fd);
         return 0;
     }

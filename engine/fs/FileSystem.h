@@ -4,7 +4,8 @@
 // names are resolved against it), lists every "*.arc" file in it and opens the
 // ones that are FARC archives. OpenFile then looks a name up in up to three
 // places, chosen per call by the flags word, in this order:
-//   FLAG_DISK  the base directory on disk (the only place that can be written),
+//   FLAG_DISK  the base directory on disk (the only place that can be written;
+//              only regular files are opened, so a FIFO never blocks a read),
 //   FLAG_FARC  the FARC archives, in the sorted archive order,
 //   FLAG_ZIP   every "*.arc" file opened as a ZIP archive (entry names compared
 //              without case).
@@ -124,6 +125,26 @@ public:
     // file's bytes, without a terminator.
     int ReadWholeFile(const char* szName, unsigned int nFlags, CTArray<unsigned char>& aData, unsigned int nMaxBytes);
 
+    // The one safe way to write a whole file (CSafeWrite): replaces szName,
+    // taken relative to the base directory, by nSize bytes of pData, in the
+    // enciphered form when nFlags has FLAG_CRYPT, else plain. The old file is
+    // replaced only once the new one is complete, checked and on disk; a
+    // symbolic link is written through, a target that is no regular file is
+    // refused. 1 on success; 0 leaves the old file as it was, and
+    // GetLastWriteError then gives the errno of the failed step.
+    int WriteWholeFile(const char* szName, unsigned int nFlags, const void* pData, unsigned int nSize);
+    int GetLastWriteError() const { return m_nLastWriteError; }
+    // Keeps a copy of the disk file szName (relative to the base directory)
+    // under the first free name of "<name><suffix>", "<name><suffix>-2", ...
+    // (up to MAX_COPIES), unless one of them already holds the same bytes.
+    // The name used goes to szCopy. 1 when such a copy exists afterwards.
+    int CopyAside(const char* szName, const char* szSuffix, char* szCopy, unsigned int nCopySize);
+    enum { MAX_COPIES = 20 };
+    // What is on disk under szName: DISK_NONE, DISK_FILE (a regular file, or
+    // a link to one) or DISK_OTHER (a directory, device, FIFO...).
+    enum { DISK_NONE = 0, DISK_FILE = 1, DISK_OTHER = 2 };
+    int GetDiskType(const char* szName);
+
     CTextOutDevice* GetLog() const { return m_pLog; }
     // The "*.arc" names found by Init, in search order.
     int GetArchiveNameCount() const { return m_aszArchiveNames.GetCount(); }
@@ -150,6 +171,7 @@ private:
     unsigned int CryptWrite(FileHandle* p, const unsigned char* pBuf, unsigned int nCount);
     int FlushCryptBlock(FileHandle* p);
     char* ResolvePath(const char* szName);
+    int CopyAsideTo(const char* szFrom, const char* szTo);
 
     CTextOutDevice* m_pLog;
     CTArray<char*> m_aszArchiveNames;
@@ -157,4 +179,5 @@ private:
     CTList<FileHandle*> m_lpOpenFiles;
     char* m_szBaseDir;
     char* m_szAbsBaseDir;   // the base directory resolved to an absolute path
+    int m_nLastWriteError;  // errno of the last failed WriteWholeFile
 };

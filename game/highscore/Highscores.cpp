@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/TextOutDevice.h"
+#include "engine/fs/FileSystem.h"
 #include "game/highscore/HighscoreFile.h"
 
 namespace {
@@ -172,13 +173,13 @@ int CHighscores::Load(CFileSystem* pFS, const char* szFileName, CTextOutDevice* 
         return 1;
     }
     m_bDamaged = 1;
-    KeepDamagedCopy(szFileName, pLog);
+    KeepDamagedCopy(pFS, szFileName, pLog);
     return 0;
 }
 
-void CHighscores::KeepDamagedCopy(const char* szFileName, CTextOutDevice* pLog) {
+void CHighscores::KeepDamagedCopy(CFileSystem* pFS, const char* szFileName, CTextOutDevice* pLog) {
     char szCopy[1024];
-    int nOk = CHighscoreFile::CopyAside(szFileName, ".damaged", szCopy, sizeof(szCopy));
+    int nOk = pFS->CopyAside(szFileName, ".damaged", szCopy, sizeof(szCopy));
     if (!pLog) return;
     if (nOk)
         pLog->Logf(3, "Highscore file \"%s\" is damaged; using the default tables (copy kept as \"%s\").\n",
@@ -191,7 +192,7 @@ void CHighscores::KeepDamagedCopy(const char* szFileName, CTextOutDevice* pLog) 
 int CHighscores::Save(CFileSystem* pFS, const char* szFileName, CTextOutDevice* pLog) {
     unsigned char aImage[FILE_SIZE];
     Serialize(aImage);
-    if (!CHighscoreFile::WriteReplacing(pFS, szFileName, aImage, sizeof(aImage))) {
+    if (!pFS || !szFileName || !pFS->WriteWholeFile(szFileName, FILE_FLAGS, aImage, sizeof(aImage))) {
         if (pLog) pLog->Logf(3, "Could not write highscore file \"%s\".\n", szFileName);
         return 0;
     }

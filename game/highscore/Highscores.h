@@ -6,9 +6,8 @@
 // enciphered file on disk only ("Zanderly.hsc", kids "Zanderly-K.hsc"),
 // 3880 bytes in the fixed layout of the OFFSET_* constants, no header.
 //
-// Saving never truncates the old file first: the content goes to a temporary
-// file beside it, is read back and checked, synced, and then renamed over the
-// old one, so a crash leaves either the old or the new tables. A file that is
+// Saving goes through the file system's safe whole-file write, so a crash or
+// a full disk leaves either the old or the new tables, never a torn file. A file that is
 // there but cannot be read (damaged, short, another key, plain) leaves the
 // defaults in place, is copied aside as "<name>.damaged" (".damaged-2", ...)
 // and is only replaced once something new is stored (IsModified).
@@ -100,7 +99,7 @@ private:
     static void CopyName(char* pDst, const char* szSrc);
     static int Insert(Entry* aTable, const char* szName, uint32_t nPoints);
     void SetLastName(const char* szName);
-    void KeepDamagedCopy(const char* szPath, CTextOutDevice* pLog);
+    void KeepDamagedCopy(CFileSystem* pFS, const char* szPath, CTextOutDevice* pLog);
 
     Entry m_aTotal[PLACE_COUNT];
     Entry m_aaSport[SPORT_COUNT][PLACE_COUNT];

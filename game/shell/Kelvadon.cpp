@@ -12,7 +12,9 @@
 #include "engine/devices/InputDevice.h"
 #include "engine/devices/RenderDevice.h"
 #include "engine/devices/SoundDevice.h"
+#include "engine/fs/ConfigFile.h"
 #include "engine/fs/FileSystem.h"
+#include "engine/fs/SafeWrite.h"
 #include "engine/media/Bitmap.h"
 #include "engine/media/Font.h"
 #include "engine/media/Sound.h"
@@ -46,6 +48,9 @@ int g_bSportOverride = 0;
 const unsigned long kClearColor = 0xFFC40109;
 const unsigned long kFieldColor = 0xFF800105;
 const unsigned long kGreen = 0x00FF00;
+const float kMaxPreLoadingSeconds = 10.0f;
+// How long a save failure stays on screen when the program ends.
+const int64_t kExitNoticeMicros = 3000000;
 
 const char* const kBackgroundFiles[CKelvadon::BACKGROUND_COUNT] = {
     "Data/Surfaces/UI/MAIN_Bgrnd.spr",         "Data/Surfaces/UI/HIGH_Bgrnd.spr",
@@ -174,8 +179,23 @@ void CKelvadon::SetHighscores(CHighscores* p) {
 
 int CKelvadon::SaveHighscores() {
     if (!m_pHighscores || !m_pFileSys) return 0;
-    return m_pHighscores->Save(m_pFileSys, GetHighscoreFileName(), m_pLog);
+    if (m_pHighscores->Save(m_pFileSys, GetHighscoreFileName(), m_pLog)) return 1;
+    ShowSaveFailure(m_pFileSys->GetLastWriteError());
+    return 0;
 }
+
+void CKelvadon::ShowNotice(const char* szKey) {
+    const char* sz = FindText(szKey);
+    if (!sz) sz = szKey;
+    if (m_pLog) m_pLog->Logf(CTextOutDevice::LEVEL_WARNING, "Notice: %s\n", sz);
+    m_Notice.Show(sz);
+}
+
+void CKelvadon::ShowSaveFailure(int nErrno) {
+    ShowNotice(CSafeWrite::StaticIsDiskFull(nErrno) ? "notice_save_failed_full" : "notice_save_failed");
+}
+
+const char* CKelvadon::GetShippedConfigFile() { return "Zanderly.cfg"; }
 
 int CKelvadon::GetScreen() const {
     CMenu* pMenu = GetStateMenu();
@@ -237,15 +257,15 @@ int CKelvadon::Init() {
     // The devices are made from the user file's settings. A fresh install
     // (or a deleted user file) has none yet: take them from the game's data.
     if (m_pConfig && m_pFileSys && !m_pConfig->GetVarString("g_RenderDevice"))
-        m_pConfig->Import(m_pFileSys, "data/global.cfg", m_pLog);
+        CConfigFile::StaticImport(m_pConfig, m_pFileSys, "data/global.cfg", m_pLog);
     if (!CGame::Init()) return 0;
 
     static const char* const aszData[] = {"data/global.cfg", "data/rope.cfg",    "data/Weight.cfg",
                                           "data/Sprint.cfg", "data/Hurdle.cfg",  "data/Jump.cfg",
                                           "data/Javelin.cfg", "data/hammer.cfg"};
-    for (const char* sz : aszData) m_pConfig->Import(m_pFileSys, sz, m_pLog);
-    if (m_bKids) m_pConfig->Import(m_pFileSys, "data/kids.cfg", m_pLog);
-    m_pConfig->Import(m_pFileSys, "data/debug.cfg", m_pLog);
+    for (const char* sz : aszData) CConfigFile::StaticImport(m_pConfig, m_pFileSys, sz, m_pLog);
+    if (m_bKids) CConfigFile::StaticImport(m_pConfig, m_pFileSys, "data/kids.cfg", m_pLog);
+    CConfigFile::StaticImport(m_pConfig, m_pFileSys, "data/debug.cfg", m_pLog);
 
     m_pRenderDevice->Clear(0, m_pRenderDevice->ColorToBBColor(kClearColor), 0.0f, 0);
     m_pRenderDevice->Present();
@@ -265,6 +285,7 @@ int CKelvadon::Init() {
     // The score font keeps its own colour key.
     if (!(m_pFontScore = LoadFont("Data/Fonts/IngScore.fnt", 0))) return 0;
     DrawLoadingScreen(0.0f, 0);
+    if (WasConfigDamaged()) ShowNotice("notice_config_damaged");
 
     if (!LoadMainMenus()) return 0;
 
@@ -284,9 +305,10 @@ int CKelvadon::Init() {
     m_pHighscores->Load(m_pFileSys, GetHighscoreFileName(), m_pLog);
 
     // The clock stands still under a fixed step until frames run, so the
-    // wait moves it on by one step per pre-loading frame drawn.
-    double fMin = GetVarFloat("g_PreLoadingMinTime");
-    while (static_cast<double>(m_pTimer->GetTime() - nStart) < fMin * 1000000.0) {
+    // wait moves it on by one step per pre-loading frame drawn. The time is
+    // data: it is bounded, and the wait ends when the program is to end.
+    double fMin = m_pConfig->GetVarSeconds("g_PreLoadingMinTime", kMaxPreLoadingSeconds);
+    while (static_cast<double>(m_pTimer->GetTime() - nStart) < fMin * 1000000.0 && !PollQuit()) {
         DrawLoadingScreen(0.0f, 0);
         if (m_pTimer->GetFixedStep() > 0) m_pTimer->AdvanceFixedStep();
     }
@@ -396,16 +418,32 @@ void CKelvadon::Exit() {
     }
     m_pMusicStream = nullptr;
     ReleaseRes(m_pMusic);
-    ReleaseResources();
-    FreeLoadingScreen();
-    ReleaseRes(m_pPreLoading);
+    // Saved before the fonts go, so that a failure can still be drawn.
+    int bSaved = 1;
     if (m_pHighscores) {
         // A damaged file that nothing new replaced stays as it is (a copy is
         // kept beside it anyway).
-        if (!m_pHighscores->WasDamaged() || m_pHighscores->IsModified()) SaveHighscores();
+        if (!m_pHighscores->WasDamaged() || m_pHighscores->IsModified()) bSaved = SaveHighscores();
         delete m_pHighscores;
         m_pHighscores = nullptr;
     }
+    // The settings are written while the window is still there, so that a
+    // failure can be shown before the program ends.
+    if (m_pConfig && m_pFileSys && !SaveConfig(m_szConfigFile)) {
+        ShowSaveFailure(m_pFileSys->GetLastWriteError());
+        bSaved = 0;
+    }
+    if (!bSaved && m_pRenderDevice && m_Notice.IsShowing()) {
+        m_pRenderDevice->Clear(0, m_pRenderDevice->ColorToBBColor(kClearColor), 0.0f, 0);
+        m_pRenderDevice->BeginScene();
+        m_Notice.Draw(m_pRenderDevice, m_pFontNormal);
+        m_pRenderDevice->EndScene();
+        m_pRenderDevice->Present();
+        HoldScreen(kExitNoticeMicros);
+    }
+    ReleaseResources();
+    FreeLoadingScreen();
+    ReleaseRes(m_pPreLoading);
     ReleaseRes(m_pLanguage);
     ShowMouseCursor(1);
     CGame::Exit();

@@ -22,6 +22,7 @@
 
 #include "engine/app/Game.h"
 #include "engine/devices/SoundDevice.h"
+#include "game/shell/Notice.h"
 #include "game/shell/Player.h"
 
 class CClass;
@@ -113,8 +114,13 @@ public:
 
     // The edition's highscore file name.
     const char* GetHighscoreFileName() const;
-    // Saves the highscores now; 1 on success.
+    // Saves the highscores now; 1 on success. A failure is shown on screen.
     int SaveHighscores();
+    // Shows the language text szKey as a notice over the screen (and logs it).
+    void ShowNotice(const char* szKey);
+    // The notice for a save that failed with nErrno (disk full or other).
+    void ShowSaveFailure(int nErrno);
+    const CNotice& GetNotice() const { return m_Notice; }
 
     // Text of a language key; null when missing or without a language.
     const char* FindText(const char* szKey) const;
@@ -163,6 +169,10 @@ public:
     int GetPreliminaryShownCount() const { return m_nPreliminaryShown; }
     // Makes main-menu sub-menu szScreen current and enters state 0.
     void GoToMainScreen(const char* szScreen);
+
+protected:
+    // "Zanderly.cfg" of the game's text archive.
+    const char* GetShippedConfigFile() override;
 
 private:
     void Construct(int bKids, const char* szConfigFile);
@@ -217,6 +227,7 @@ private:
     int m_bStandingsShown;
     int m_bFinalStandings;
     CTextOutDeviceFile* m_pLog;
+    CNotice m_Notice;
     CMenu* m_pMainMenu;
     CMenu* m_pPauseMenu;
     CSprite* m_apBackgrounds[BACKGROUND_COUNT];

@@ -148,7 +148,9 @@ void CKelvadon::DrawLoadingScreen(float fProgress, int bContest) {
         m_pSoundDevice->PlaySoundA(CSoundDevice::CHANNEL_ANY, m_pLoadingSound, 0);
     // The pause lets the animation be seen; a reproducible run (fixed-step
     // clock) does not wait on the wall clock.
-    if (rd && !(m_pTimer && m_pTimer->GetFixedStep() > 0))
+    // A window close or SIGTERM while a contest loads ends the program after
+    // its Init, without further pauses.
+    if (rd && !(m_pTimer && m_pTimer->GetFixedStep() > 0) && !PollQuit())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 

@@ -142,6 +142,7 @@ void CKelvadon::DrawFunc(const Frame& frame) {
     } else {
         DrawMenuScreen(frame);
     }
+    m_Notice.Draw(rd, m_pFontNormal);
     rd->EndScene();
     rd->Present();
 }
@@ -378,6 +379,7 @@ int CKelvadon::ItemUnderMouse(const POINT& pt) {
 
 void CKelvadon::TickFunc() {
     if (m_bQuit) return;
+    m_Notice.Advance(static_cast<int64_t>(GetTickDuration() * 1000000.0f));
     if (m_nState == STATE_CONTEST) {
         ExecuteBindings();
         if (m_pContest) {

@@ -22,7 +22,7 @@ set(cases
   "game/shell/Sdl.cpp|SDL2/SDL_mouse.h|1"
   "game/shell/Window.cpp|engine/devices/sdl/WindowSDL.h|1"
   "game/shell/Engine.cpp|engine/app/Game.h|0"
-  "engine/core/Config.cpp|engine/fs/FileSystem.h|0")
+  "engine/core/Config.cpp|engine/fs/FileSystem.h|1")
 
 set(expected "")
 foreach(c ${cases})

@@ -2,6 +2,7 @@
 // input scripts with a fixed clock and seed: start to title to quit, the kids
 // edition's own files, and screenshots of the title, mode and sport screens.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -334,4 +335,85 @@ TEST_F(GameRun, TrainingContestRunsAndEscapeLeadsToResultsAndBack) {
     ASSERT_EQ(chdir(cwd), 0);
     EXPECT_STREQ(h.GetLastName(), "J\xFCrgen");
     EXPECT_NE(h.GetSportEntry(2, 6)->nScore, 0u);
+}
+
+TEST_F(GameRun, DamagedSettingsAreKeptAsideAndTheShippedOnesUsed) {
+    std::string garbage(65536, '\0');
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 2654435761u) >> 11);
+    WriteAll(dir + "/Zanderly.cfg", garbage);
+    ASSERT_EQ(Run("2 cmd screenshot title.png\n"), 0) << Log();
+    std::string log = Log();
+    EXPECT_NE(log.find("Notice: Your settings could not be read"), std::string::npos) << log;
+    EXPECT_EQ(ReadAll(dir + "/Zanderly.cfg.damaged"), garbage);
+    // Written back: the shipped bindings, not an empty table.
+    std::string cfg = ReadAll(dir + "/Zanderly.cfg");
+    EXPECT_NE(cfg.find("bind left +rhythm"), std::string::npos) << cfg;
+    EXPECT_NE(cfg.find("set r_Width 800 p\r\n"), std::string::npos) << cfg;
+    // The player sees it: the notice band over the bottom of the title.
+    Image title;
+    ASSERT_TRUE(ReadPng(dir + "/title.png", &title));
+    EXPECT_GT(CountColor(title, 0x202020, 0, 556, 800, 596), 800 * 40 / 2);
+}
+
+TEST_F(GameRun, LfSettingsFromAnEditorKeepTheirBindings) {
+    std::string cfg = ReadAll(dir + "/Zanderly.cfg");
+    std::string lf;
+    for (char c : cfg)
+        if (c != '\r') lf += c;
+    WriteAll(dir + "/Zanderly.cfg", lf + "bind a +action\n");
+    ASSERT_EQ(Run("2 cmd quit\n"), 0) << Log();
+    std::string back = ReadAll(dir + "/Zanderly.cfg");
+    EXPECT_NE(back.find("bind a +action \r\n"), std::string::npos) << back;
+    EXPECT_NE(back.find("bind left +rhythm \r\n"), std::string::npos) << back;
+    EXPECT_FALSE(Exists(dir + "/Zanderly.cfg.damaged"));
+}
+
+TEST_F(GameRun, FailedSavesAreShownAndTheTargetsLeftAlone) {
+    // Neither file can be written: each name is taken by a directory.
+    ASSERT_EQ(mkdir((dir + "/Zanderly.hsc").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/settings.cfg").c_str(), 0755), 0);
+    ASSERT_EQ(Run("2 cmd quit\n", {"-c:settings.cfg"}), 0) << Log();
+    std::string log = Log();
+    EXPECT_NE(log.find("Notice: Your results could not be saved"), std::string::npos) << log;
+    EXPECT_NE(log.find("Could not write configuration \"settings.cfg\""), std::string::npos) << log;
+    struct stat st;
+    ASSERT_EQ(stat((dir + "/Zanderly.hsc").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST_F(GameRun, SigtermDuringTheLoadingWaitEndsTheGameCleanly) {
+    // An endless minimum loading time, and a real clock: without the signal
+    // the wait would last its full (bounded) time.
+    WriteAll(dir + "/data/debug.cfg", "set g_PreLoadingMinTime inf\r\n");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(120);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        freopen("stderr.txt", "w", stderr);
+        execl((game + "/Zanderly-Maxo").c_str(), "Zanderly-Maxo", "-seed:7", static_cast<char*>(nullptr));
+        _exit(121);
+    }
+    // The engine handles the signal once the file system is up.
+    for (int i = 0; i < 3000 && Log().find("File system base directory") == std::string::npos; ++i) usleep(10000);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    // A hang guard, not a timing check: the game must end on its own.
+    int st = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 6000 && done == 0; ++i) {
+        done = waitpid(pid, &st, WNOHANG);
+        if (done == 0) usleep(10000);
+    }
+    if (done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &st, 0);
+        FAIL() << "the game did not end on SIGTERM\n" << Log();
+    }
+    ASSERT_TRUE(WIFEXITED(st)) << "killed by the signal instead of ending\n" << Log();
+    EXPECT_EQ(WEXITSTATUS(st), 0);
+    std::string log = Log();
+    EXPECT_NE(log.find("Termination requested (signal 15)"), std::string::npos) << log;
+    EXPECT_NE(log.find("**** Zanderly terminated with code 0 ****"), std::string::npos) << log;
+    EXPECT_NE(ReadAll(dir + "/Zanderly.cfg").find("bind left +rhythm"), std::string::npos);
 }

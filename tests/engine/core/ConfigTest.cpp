@@ -43,7 +43,7 @@ TEST(ConfigVars, FlagsAreFixedWhenTheVariableIsCreated) {
     // no flags, later p: new value but not persistent.
     Cmd(c, "set plain 1");
     Cmd(c, "set plain 2 p");
-    // p and r together is not read-only.
+    // p and r together: read-only too, and it stays so through an export.
     Cmd(c, "set both 1 pr");
     Cmd(c, "set both 2");
 
@@ -53,8 +53,29 @@ TEST(ConfigVars, FlagsAreFixedWhenTheVariableIsCreated) {
     EXPECT_EQ(c.SetVarString("locked", "9", 0), 0);
     EXPECT_STREQ(c.GetVarString("plain"), "2");
     EXPECT_EQ(c.GetVar("plain")->nFlags, 0u);
-    EXPECT_STREQ(c.GetVarString("both"), "2");
-    EXPECT_EQ(ExportString(c), "unbindall\r\n\r\nset both 2 p\r\nset keep 2 p\r\n\r\n");
+    EXPECT_STREQ(c.GetVarString("both"), "1");
+    EXPECT_EQ(c.SetVarString("both", "3", 0), 0);
+    const std::string text = ExportString(c);
+    EXPECT_EQ(text, "unbindall\r\n\r\nset both 1 pr\r\nset keep 2 p\r\n\r\n");
+    CConfig d;
+    Import(d, text);
+    Cmd(d, "set both 4");
+    EXPECT_STREQ(d.GetVarString("both"), "1");
+    EXPECT_EQ(d.GetVar("both")->nFlags, CConfig::FLAG_PERSISTENT | CConfig::FLAG_READONLY);
+}
+
+TEST(ConfigVars, TimesAreClampedToTheirRange) {
+    CConfig c;
+    const struct {
+        const char* szValue;
+        float fSeconds;
+    } cases[] = {{"2.5", 2.5f}, {"0", 0.0f}, {"-3", 0.0f}, {"nan", 0.0f}, {"inf", 10.0f},
+                 {"1e30", 10.0f}, {"10", 10.0f}, {"word", 0.0f}};
+    for (const auto& k : cases) {
+        c.SetVarString("t", k.szValue, 0);
+        EXPECT_FLOAT_EQ(c.GetVarSeconds("t", 10.0f), k.fSeconds) << k.szValue;
+    }
+    EXPECT_FLOAT_EQ(c.GetVarSeconds("missing", 10.0f), 0.0f);
 }
 
 TEST(ConfigVars, NumbersAndMissingValues) {
@@ -191,7 +212,7 @@ TEST(ConfigCommands, CompletionListsNamesInTableOrder) {
     EXPECT_EQ(c.GetVarString("a"), nullptr);
 }
 
-TEST(ConfigImport, LinesEndAtCarriageReturns) {
+TEST(ConfigImport, LinesEndAtCrLfCrOrLf) {
     KeyNamesScope keys;
     CConfig c;
     CaptureOut out;
@@ -210,10 +231,10 @@ TEST(ConfigImport, LinesEndAtCarriageReturns) {
     EXPECT_STREQ(c.GetVarString("a"), "1");
     EXPECT_EQ(c.GetVarString("commented"), nullptr);
     EXPECT_STREQ(c.GetVarString("indented"), "2");
-    // LF alone ends no line: the rest becomes extra words of the first command.
+    // LF alone ends a line too, as any Linux editor saves it.
     EXPECT_STREQ(c.GetVarString("lf"), "1");
-    EXPECT_EQ(c.GetVarString("b"), nullptr);
-    EXPECT_EQ(c.GetVarString("c"), nullptr);
+    EXPECT_STREQ(c.GetVarString("b"), "2");
+    EXPECT_STREQ(c.GetVarString("c"), "3");
     // A CR followed by something other than LF still ends the line cleanly.
     EXPECT_STREQ(c.GetVarString("mac"), "4");
     EXPECT_STREQ(c.GetVarString("next"), "5");
@@ -230,13 +251,18 @@ TEST(ConfigImport, HugeAndOddInputIsHandled) {
     ASSERT_NE(c.GetVarString("big"), nullptr);
     EXPECT_EQ(std::string(c.GetVarString("big")), big);
     EXPECT_STREQ(c.GetVarString("after"), "1");
-    // A long file without any CR: one line of very many words, executed once.
+    // A long file of LF lines: every line runs.
     std::string lf;
     lf.reserve(4 * 1024 * 1024);
     for (int i = 0; i < 400000; ++i) lf += "set k" + std::to_string(i) + " 1\n";
     Import(c, lf);
     EXPECT_STREQ(c.GetVarString("k0"), "1");
-    EXPECT_EQ(c.GetVarString("k1"), nullptr);
+    EXPECT_STREQ(c.GetVarString("k399999"), "1");
+    // One line of very many words costs no more than its first words.
+    std::string words = "set w 1";
+    for (int i = 0; i < 400000; ++i) words += " x";
+    Import(c, words + "\r\n");
+    EXPECT_STREQ(c.GetVarString("w"), "1");
     // A NUL inside a line ends that line; the next line still runs.
     Import(c, std::string("set z 1\0junk\r\nset y 2\r\n", 22));
     EXPECT_STREQ(c.GetVarString("z"), "1");

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "engine/core/TextOutDevice.h"
 #include "engine/fs/Cipher.h"
 #include "engine/fs/FileSystem.h"
+#include "engine/fs/SafeWrite.h"
 #include "game/highscore/Highscores.h"
 
 namespace {
@@ -318,10 +320,11 @@ TEST_F(HighscoreFileTest, FailedSaveLeavesTheOldFileWhole) {
     ASSERT_EQ(h.Save(&fs, "Zanderly.hsc", &log), 1);
     std::string before = ReadBytes(dir + "/Zanderly.hsc");
 
-    // The temporary file cannot be created: a directory stands in its place.
-    ASSERT_EQ(mkdir((dir + "/Zanderly.hsc.tmp").c_str(), 0700), 0);
+    // The new file does not reach the disk (an I/O error on sync).
+    CSafeWrite::StaticInjectFault(CSafeWrite::STEP_SYNC, EIO);
     h.InsertSport("New", 0, 690);
     EXPECT_EQ(h.Save(&fs, "Zanderly.hsc", &log), 0);
+    EXPECT_EQ(fs.GetLastWriteError(), EIO);
     EXPECT_TRUE(h.IsModified()) << "the unsaved result is still pending";
     EXPECT_EQ(ReadBytes(dir + "/Zanderly.hsc"), before);
     CHighscores back;

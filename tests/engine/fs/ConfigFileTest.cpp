@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "engine/fs/Cipher.h"
+#include "engine/fs/ConfigFile.h"
 #include "engine/fs/FileSystem.h"
 #include "tests/engine/core/ConfigTestUtil.h"
 #include "tests/support/TempDirTest.h"
@@ -27,6 +29,11 @@ protected:
         TempDirTest::TearDown();
     }
 
+    int Imp(CConfig& c, const char* szFile, CTextOutDevice* pOut) {
+        return CConfigFile::StaticImport(&c, &m_fs, szFile, pOut);
+    }
+    int Exp(CConfig& c, const char* szFile) { return CConfigFile::StaticExport(&c, &m_fs, szFile); }
+
     CFileSystem m_fs;
 };
 
@@ -35,25 +42,25 @@ protected:
 TEST_F(ConfigFiles, ImportReportsAMissingFile) {
     CConfig c;
     CaptureOut out;
-    EXPECT_EQ(c.Import(&m_fs, "nofile.cfg", &out), 0);
+    EXPECT_EQ(Imp(c, "nofile.cfg", &out), 0);
     EXPECT_NE(out.text.find("File \"nofile.cfg\" not found.\n"), std::string::npos) << out.text;
-    EXPECT_EQ(c.Import(nullptr, "nofile.cfg", nullptr), 0);
+    EXPECT_EQ(CConfigFile::StaticImport(&c, nullptr, "nofile.cfg", nullptr), 0);
 }
 
 TEST_F(ConfigFiles, ExportCreatesAndReplacesTheFile) {
     KeyNamesScope keys;
     WriteAll(Path("user.cfg"), "set old 1 p\r\nbind a quit\r\n");
     CConfig c;
-    ASSERT_EQ(c.Import(&m_fs, "user.cfg", nullptr), 1);
+    ASSERT_EQ(Imp(c, "user.cfg", nullptr), 1);
     EXPECT_EQ(c.IsCrypt(), 0);
     c.SetVarString("new", "2", CConfig::FLAG_PERSISTENT);
-    ASSERT_EQ(c.Export(&m_fs, "user.cfg"), 1);
+    ASSERT_EQ(Exp(c, "user.cfg"), 1);
     EXPECT_EQ(ReadAll(Path("user.cfg")), "unbindall\r\n\r\nset new 2 p\r\nset old 1 p\r\n\r\nbind a quit \r\n");
     // No temporary file is left beside it.
     EXPECT_NE(access(Path("user.cfg.tmp").c_str(), F_OK), 0);
 
     // A file that did not exist is created.
-    ASSERT_EQ(c.Export(&m_fs, "fresh.cfg"), 1);
+    ASSERT_EQ(Exp(c, "fresh.cfg"), 1);
     EXPECT_EQ(ReadAll(Path("fresh.cfg")), ReadAll(Path("user.cfg")));
     EXPECT_EQ(m_fs.GetOpenFileCount(), 0);
 }
@@ -74,7 +81,7 @@ TEST_F(ConfigFiles, FailedExportKeepsTheOldFile) {
     struct rlimit small = saved;
     small.rlim_cur = 64;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    int result = c.Export(&m_fs, "user.cfg");
+    int result = Exp(c, "user.cfg");
     setrlimit(RLIMIT_FSIZE, &saved);
     sigaction(SIGXFSZ, &prev, nullptr);
 
@@ -86,7 +93,7 @@ TEST_F(ConfigFiles, FailedExportKeepsTheOldFile) {
     ASSERT_EQ(mkdir(Path("ro").c_str(), 0555), 0);
     WriteAll(Path("ro/user.cfg"), old);
     if (access(Path("ro").c_str(), W_OK) != 0) {  // root may write anyway
-        EXPECT_EQ(c.Export(&m_fs, "ro/user.cfg"), 0);
+        EXPECT_EQ(Exp(c, "ro/user.cfg"), 0);
         EXPECT_EQ(ReadAll(Path("ro/user.cfg")), old);
     }
     chmod(Path("ro").c_str(), 0755);
@@ -102,32 +109,78 @@ TEST_F(ConfigFiles, EncipheredFileIsWrittenBackEnciphered) {
     EXPECT_EQ(ReadAll(Path("crypt.cfg")).find("secret"), std::string::npos);
 
     CConfig c;
-    ASSERT_EQ(c.Import(&m_fs, "crypt.cfg", nullptr), 1);
+    ASSERT_EQ(Imp(c, "crypt.cfg", nullptr), 1);
     EXPECT_EQ(c.IsCrypt(), 1);
     EXPECT_FLOAT_EQ(c.GetVarFloat("secret"), 42.0f);
-    ASSERT_EQ(c.Export(&m_fs, "crypt.cfg"), 1);
+    ASSERT_EQ(Exp(c, "crypt.cfg"), 1);
     EXPECT_EQ(ReadAll(Path("crypt.cfg")).find("secret"), std::string::npos);
 
     // Only enciphered reading accepts it now, and it holds the exported text.
     EXPECT_EQ(m_fs.OpenFile("crypt.cfg", CFileSystem::GENERIC_READ, CFileSystem::FLAG_DISK | CFileSystem::FLAG_PLAIN),
               nullptr);
     CConfig d;
-    ASSERT_EQ(d.Import(&m_fs, "crypt.cfg", nullptr), 1);
+    ASSERT_EQ(Imp(d, "crypt.cfg", nullptr), 1);
     EXPECT_FLOAT_EQ(d.GetVarFloat("secret"), 42.0f);
     EXPECT_EQ(d.GetVar("secret")->nFlags, CConfig::FLAG_PERSISTENT);
 
     // A later plain import switches the form back.
     WriteAll(Path("plain.cfg"), "set x 1\r\n");
-    ASSERT_EQ(d.Import(&m_fs, "plain.cfg", nullptr), 1);
+    ASSERT_EQ(Imp(d, "plain.cfg", nullptr), 1);
     EXPECT_EQ(d.IsCrypt(), 0);
 }
 
-TEST_F(ConfigFiles, FileWithoutLineEndsIsOneCommand) {
-    std::string text;
-    for (int i = 0; i < 20000; ++i) text += "set a" + std::to_string(i) + " 1\n";
-    WriteAll(Path("lf.cfg"), text);
+TEST_F(ConfigFiles, LfOnlyFilesReadAsLinesAndAreWrittenBackWithCrLf) {
+    KeyNamesScope keys;
+    WriteAll(Path("lf.cfg"), "unbindall\n\nset a 1 p\nset b 2 p\n\nbind a quit\n");
     CConfig c;
-    ASSERT_EQ(c.Import(&m_fs, "lf.cfg", nullptr), 1);
-    EXPECT_STREQ(c.GetVarString("a0"), "1");
-    EXPECT_EQ(c.GetVarString("a1"), nullptr);
+    ASSERT_EQ(Imp(c, "lf.cfg", nullptr), CConfigFile::IMPORT_OK);
+    EXPECT_STREQ(c.GetVarString("b"), "2");
+    EXPECT_STREQ(c.GetBinding(CConfig::StaticGetKeyCode("a"), 0), "quit");
+    ASSERT_EQ(Exp(c, "lf.cfg"), 1);
+    EXPECT_EQ(ReadAll(Path("lf.cfg")), "unbindall\r\n\r\nset a 1 p\r\nset b 2 p\r\n\r\nbind a quit \r\n");
+}
+
+TEST_F(ConfigFiles, DamagedFilesRunNothing) {
+    std::string garbage(65536, '\0');
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 2654435761u) >> 13);
+    struct Case {
+        const char* szWhat;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"binary garbage", garbage},
+        {"text that is no configuration", "<html>\r\n<body>set x 1</body>\r\n</html>\r\n"},
+        {"a NUL byte after good lines", std::string("set x 1\r\n\0set y 2\r\n", 20)},
+        {"over the size limit", std::string(CConfig::MAX_FILE_SIZE + 1, ' ')},
+    };
+    for (const Case& k : cases) {
+        WriteAll(Path("user.cfg"), k.text);
+        CConfig c;
+        CaptureOut out;
+        EXPECT_EQ(Imp(c, "user.cfg", &out), CConfigFile::IMPORT_DAMAGED) << k.szWhat;
+        EXPECT_EQ(c.GetVarString("x"), nullptr) << k.szWhat;
+        EXPECT_NE(out.text.find("user.cfg"), std::string::npos) << k.szWhat;
+    }
+    // Enciphered with another key: there, but unreadable.
+    ASSERT_EQ(CCipher::StaticSetKey("OtherKey"), 1);
+    ASSERT_EQ(m_fs.WriteWholeFile("user.cfg", CFileSystem::FLAG_DISK_CRYPT, "set x 1\r\n", 9), 1);
+    CCipher::StaticSetKey(nullptr);
+    CConfig c;
+    EXPECT_EQ(Imp(c, "user.cfg", nullptr), CConfigFile::IMPORT_DAMAGED);
+    // Empty and comment-only files are fine.
+    for (const char* sz : {"", "// nothing yet\r\n", "\r\n\r\n"}) {
+        WriteAll(Path("user.cfg"), sz);
+        EXPECT_EQ(Imp(c, "user.cfg", nullptr), CConfigFile::IMPORT_OK) << sz;
+    }
+}
+
+TEST_F(ConfigFiles, AFifoIsNeitherReadNorReplaced) {
+    ASSERT_EQ(mkfifo(Path("pipe.cfg").c_str(), 0600), 0);
+    CConfig c;
+    c.SetVarString("v", "1", CConfig::FLAG_PERSISTENT);
+    EXPECT_EQ(Imp(c, "pipe.cfg", nullptr), CConfigFile::IMPORT_MISSING);
+    EXPECT_EQ(Exp(c, "pipe.cfg"), 0);
+    struct stat st;
+    ASSERT_EQ(stat(Path("pipe.cfg").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
