@@ -21,7 +21,9 @@
 
 namespace {
 
-class CBenchSprint : public CSprint {
+// The game as the sprint sees it: the configuration, the render device,
+// the archives and the fonts; no input, no sound.
+class CBenchHost : public CContestHost {
 public:
     CFileSystem* pFS = nullptr;
     CConfig* pConfig = nullptr;
@@ -29,11 +31,21 @@ public:
     CFont* apFonts[3] = {};
 
     float GetVarFloat(const char* szName) override { return pConfig ? pConfig->GetVarFloat(szName) : 0.0f; }
-    CRenderDevice* GetRenderer() override { return pRender; }
+    const char* FindText(const char* szKey) const override { return szKey; }
+    CInputDevice* GetInputDevice() override { return nullptr; }
+    CRenderDevice* GetRenderDevice() override { return pRender; }
+    CSoundDevice* GetSoundDevice() override { return nullptr; }
     CFileSystem* GetFileSystem() override { return pFS; }
-    CFont* GetFont(int n) override { return apFonts[n]; }
-    const char* FindText(const char* szKey) override { return szKey; }
+    CTextOutDevice* GetContestLog() override { return nullptr; }
+    CFont* GetContestFont(int n) override { return n >= 0 && n < 3 ? apFonts[n] : nullptr; }
+    int64_t GetRealTime() override { return 0; }
+    int GetGameMode() override { return MODE_TRAINING; }
+    int IsKidsEdition() override { return 0; }
     const char* GetPlayerName() override { return "Benchmark Runner"; }
+    int GetTrainingPoints() override { return 0; }
+    float GetTrainingMultiplier() override { return 1.0f; }
+    void DrawLoadingProgress(float) override {}
+    void RequestShellState(int) override {}
 };
 
 struct World {
@@ -41,7 +53,8 @@ struct World {
     CFileSystem fs;
     CConfig* pConfig = nullptr;
     CRenderDevice* pRender = nullptr;
-    CBenchSprint* pSprint = nullptr;
+    CBenchHost host;
+    CSprint* pSprint = nullptr;
     bool ok = false;
 
     World() {
@@ -55,22 +68,22 @@ struct World {
         if (!c) return;
         pRender = static_cast<CRenderDevice*>(CObject::StaticConstructObject(c));
         if (!pRender->Init(nullptr, 800, 600, 32, 0, 0, &log)) return;
-        pSprint = new CBenchSprint;
-        pSprint->pFS = &fs;
-        pSprint->pConfig = pConfig;
-        pSprint->pRender = pRender;
+        pSprint = new CSprint;
+        host.pFS = &fs;
+        host.pConfig = pConfig;
+        host.pRender = pRender;
         const char* fonts[3] = {"Data/Fonts/IngNorm.fnt", "Data/Fonts/IngMsg.fnt", "Data/Fonts/IngScore.fnt"};
         for (int i = 0; i < 3; ++i) {
-            pSprint->apFonts[i] = static_cast<CFont*>(
+            host.apFonts[i] = static_cast<CFont*>(
                 CResource::StaticConstructResource(CFont::StaticGetClass(), &fs, fonts[i], nullptr));
             // As the game loads them: green is transparent except in the
             // score font, whose digits sit on their own dark cells.
-            if (pSprint->apFonts[i]) {
-                if (i != 2) pSprint->apFonts[i]->SetColorKey(pRender->ColorToBBColor(0x00FF00));
-                pSprint->apFonts[i]->PreCache(pRender);
+            if (host.apFonts[i]) {
+                if (i != 2) host.apFonts[i]->SetColorKey(pRender->ColorToBBColor(0x00FF00));
+                host.apFonts[i]->PreCache(pRender);
             }
         }
-        if (!pSprint->Init(nullptr)) return;
+        if (!pSprint->Init(&host)) return;
         // A live run at level 9 with its display: clock armed, moving, running.
         CApplication::Frame f = {0, 0.0f};
         for (int i = 0; i < 3; ++i) pSprint->OnDraw(f);

@@ -11,8 +11,7 @@
 #include "engine/media/Sound.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/Surface.h"
-#include "game/highscore/Highscores.h"
-#include "game/shell/Kelvadon.h"
+#include "game/contest/SportTable.h"
 
 ENGINE_IMPLEMENT_CLASS(CContest, CObject)
 
@@ -25,11 +24,10 @@ const char* const kSharedSounds[CContest::SOUND_COUNT] = {
     "Data/Sounds/All/AS_Amb-S.ogg",  "Data/Sounds/All/AS_Amb-RN.ogg",    "Data/Sounds/All/AS_Amb-RG.ogg",
     "Data/Sounds/All/AS_Amb-RB.ogg", "Data/Sounds/All/AS_Bonus.ogg",     "Data/Sounds/All/AS_Defaulted.ogg",
     "Data/Sounds/All/AS_Blink.ogg",  "Data/Sounds/All/AS_Trained.ogg",   "Data/Sounds/All/AS_Medal.ogg"};
-const unsigned long kGreen = 0x00FF00;
 }  // namespace
 
 CContest::CContest()
-    : m_pGame(nullptr), m_nState(STATE_BEFORE), m_bRunning(0), m_bBlackoutEnabled(1), m_bBlackoutDone(1),
+    : m_pGame(nullptr), m_nSport(-1), m_szPrefix(""), m_fMaxTime(60.0f), m_nState(STATE_BEFORE), m_bRunning(0), m_bBlackoutEnabled(1), m_bBlackoutDone(1),
       m_bVerdictDone(0), m_bIdle(0), m_nEndTime(-1), m_nVerdict(0), m_pDisplayT(nullptr), m_pDisplayB(nullptr),
       m_pPowerbar(nullptr), m_pHearts(nullptr), m_pMedals(nullptr), m_pKeys(nullptr), m_pHead(nullptr),
       m_fHeadOffset(100.0f), m_szRating(nullptr), m_szDisqualifiedNote(nullptr), m_szBlackoutNote(nullptr),
@@ -39,102 +37,36 @@ CContest::CContest()
       m_fBonusTimer(0), m_nBonusIndex(-1), m_nFall(0), m_nLevelHits(0), m_nDropTimer(0), m_afTxtY(), m_afPulse(),
       m_fPulseAcc(0), m_fPulseDec(0), m_fPulse(0), m_fBlackoutPulse(0), m_fHeartPhase(0), m_fRate(0),
       m_nPresses(0), m_nLevel(0), m_afRange(), m_nClock(-3), m_nPhaseClock(-3), m_bKeyHelp(1), m_nPrevPress(0),
-      m_nLastPress(0), m_nScore(0), m_anParams(64), m_nResult(0), m_fExitDelay(0) {
+      m_nLastPress(0), m_nScore(0), m_anParams(64), m_nResult(0), m_fExitDelay(0), m_aOwned(), m_afFMinKept() {
     for (float& r : m_afRange) r = -1.0f;
 }
 
 CContest::~CContest() {}
 
-float CContest::GetVarFloat(const char* szName) { return m_pGame ? m_pGame->GetVarFloat(szName) : 0.0f; }
-CInputDevice* CContest::GetInput() { return m_pGame ? m_pGame->GetInputDevice() : nullptr; }
-CRenderDevice* CContest::GetRenderer() { return m_pGame ? m_pGame->GetRenderDevice() : nullptr; }
-CSoundDevice* CContest::GetSounds() { return m_pGame ? m_pGame->GetSoundDevice() : nullptr; }
-int64_t CContest::GetRealTime() { return m_pGame && m_pGame->GetTimer() ? m_pGame->GetTimer()->GetTime() : 0; }
-int CContest::GetGameMode() { return m_pGame ? m_pGame->GetMode() : CKelvadon::MODE_TRAINING; }
-int CContest::IsKidsEdition() { return m_pGame ? m_pGame->IsKids() : 0; }
-const char* CContest::FindText(const char* szKey) { return m_pGame ? m_pGame->FindText(szKey) : nullptr; }
-
-void CContest::LeaveContest(int nShellState) {
-    if (m_pGame) m_pGame->SetState(nShellState);
-}
-
-const char* CContest::GetPlayerName() {
-    if (!m_pGame) return "";
-    Player* p = m_pGame->GetPlayer(m_pGame->GetCurrentPlayer());
-    return p ? p->GetName() : "";
-}
-
-int CContest::GetTrainingPoints() {
-    return m_pGame && m_pGame->GetHighscores() ? m_pGame->GetHighscores()->GetTrainingPoints() : 0;
-}
-
-float CContest::GetTrainingMultiplier() {
-    return m_pGame && m_pGame->GetHighscores() ? m_pGame->GetHighscores()->GetTrainingMultiplier() : 1.0f;
-}
-
-CFileSystem* CContest::GetFileSystem() { return m_pGame ? m_pGame->GetFileSys() : nullptr; }
-
-CSprite* CContest::LoadSprite(const char* szName) {
-    CFileSystem* fs = GetFileSystem();
-    CSprite* s = static_cast<CSprite*>(CResource::StaticConstructResource(CSprite::StaticGetClass(), fs, szName, nullptr));
-    CRenderDevice* r = GetRenderer();
-    if (s && r) {
-        s->SetColorKey(r->ColorToBBColor(kGreen));
-        s->PreCache(r);
-    }
-    return s;
-}
-
-CSurface* CContest::LoadSurface(const char* szName) {
-    CFileSystem* fs = GetFileSystem();
-    CSurface* s =
-        static_cast<CSurface*>(CResource::StaticConstructResource(CSurface::StaticGetClass(), fs, szName, nullptr));
-    CRenderDevice* r = GetRenderer();
-    if (s && r) {
-        s->SetColorKey(r->ColorToBBColor(kGreen));
-        s->PreCache(r);
-    }
-    return s;
-}
-
-CSound* CContest::LoadSound(const char* szName) {
-    CFileSystem* fs = GetFileSystem();
-    CSound* s = static_cast<CSound*>(CResource::StaticConstructResource(CSound::StaticGetClass(), fs, szName, nullptr));
-    CSoundDevice* d = GetSounds();
-    if (s && d) d->PreCacheSound(CSoundDevice::CHANNEL_ANY, s);
-    return s;
-}
-
-int CContest::PlaySound(CSound* pSound, unsigned int nFlags) {
-    CSoundDevice* d = GetSounds();
-    if (!pSound || !d) return -1;
-    return d->PlaySoundA(CSoundDevice::CHANNEL_ANY, pSound, nFlags);
-}
-
-int CContest::Init(CKelvadon* pGame) {
+int CContest::Init(CContestHost* pGame) {
     m_pGame = pGame;
-    if (!(m_pDisplayB = LoadSprite("Data/Surfaces/UI/Display_B.spr"))) return 0;
-    if (!(m_pPowerbar = LoadSprite("Data/Surfaces/UI/Powerbar.spr"))) return 0;
-    if (!(m_pHearts = LoadSprite("Data/Surfaces/UI/Hearts.spr"))) return 0;
-    if (!(m_pMedals = LoadSprite("Data/Surfaces/UI/UI_Medals.spr"))) return 0;
-    if (!(m_pHead = LoadSurface("Data/Surfaces/UI/Head.tga"))) return 0;
-    for (int i = 0; i < SOUND_COUNT; ++i)
-        if (!(m_apSounds[i] = LoadSound(kSharedSounds[i]))) return 0;
+    m_nSport = CSportTable::IndexOf(GetClass());
+    const CSportTable::Sport* pSport = CSportTable::Get(m_nSport);
+    m_szPrefix = pSport ? pSport->szPrefix : "";
+    const Load aShared[] = {{-1.0f, "Data/Surfaces/UI/Display_B.spr", &m_pDisplayB},
+                            {-1.0f, "Data/Surfaces/UI/Powerbar.spr", &m_pPowerbar},
+                            {-1.0f, "Data/Surfaces/UI/Hearts.spr", &m_pHearts},
+                            {-1.0f, "Data/Surfaces/UI/UI_Medals.spr", &m_pMedals},
+                            {-1.0f, "Data/Surfaces/UI/Head.tga", &m_pHead}};
+    if (!LoadResources(aShared, sizeof aShared / sizeof aShared[0])) return 0;
+    for (int i = 0; i < SOUND_COUNT; ++i) {
+        Load l(-1.0f, kSharedSounds[i], &m_apSounds[i]);
+        if (!LoadResources(&l, 1)) return 0;
+    }
     m_fExitDelay = GetVarFloat("g_ContestExitDelay");
     m_fBlackoutPulse = GetVarFloat("g_TrainBlackoutPulse") * GetTrainingMultiplier();
     return 1;
 }
 
 void CContest::Exit() {
-    ReleaseRes(m_pDisplayT);
-    ReleaseRes(m_pDisplayB);
-    ReleaseRes(m_pPowerbar);
-    ReleaseRes(m_pHearts);
-    ReleaseRes(m_pMedals);
-    ReleaseRes(m_pKeys);
-    ReleaseRes(m_pHead);
-    for (CSound*& s : m_apSounds) ReleaseRes(s);
+    ReleaseOwned();
     if (m_nResult < 0) m_nResult = 0;
+    if (m_nScore > SCORE_CAP) m_nScore = SCORE_CAP;
     AppendBaseParams();
 }
 
@@ -180,8 +112,12 @@ int CContest::IsFinalState() const {
 void CContest::OnTick(int64_t nElapsed) {
     if (m_bRunning && m_nClock >= 0 && m_nState != STATE_FINISHED && m_nState != STATE_DISQUALIFIED)
         m_nClock += nElapsed;
-    if (m_fPulse >= m_fBlackoutPulse && m_bBlackoutEnabled && GetGameMode() != CKelvadon::MODE_MULTIPLAYER)
+    if (m_fPulse >= m_fBlackoutPulse && m_bBlackoutEnabled && GetGameMode() != CContestHost::MODE_MULTIPLAYER) {
         m_nState = STATE_BLACKOUT;
+        // A blackout that cuts into an idle animation must not leave the
+        // rhythm paused for the rest of the contest.
+        m_bIdle = 0;
+    }
     if (IsFinalState() && m_nEndTime == -1) m_nEndTime = GetRealTime();
     if (m_nState == STATE_DISQUALIFIED) m_nScore = 0;
     if (m_nPhaseClock >= 0 && m_nState == STATE_BEFORE) m_nPhaseClock += nElapsed;
@@ -207,8 +143,9 @@ void CContest::OnTick(int64_t nElapsed) {
         }
     }
     if (leave) {
-        LeaveContest(GetGameMode() == CKelvadon::MODE_TRAINING ? CKelvadon::STATE_RESULTS
-                                                               : CKelvadon::STATE_PRELIMINARY);
+        if (m_pGame)
+            m_pGame->RequestShellState(GetGameMode() == CContestHost::MODE_TRAINING ? CContestHost::SHELL_RESULTS
+                                                                                  : CContestHost::SHELL_PRELIMINARY);
         return;
     }
     if (!m_bRunning || m_bIdle) return;

@@ -3,8 +3,8 @@
 // Init(game), then per update step the key bindings (which reach Execute) and
 // OnTick with the step length in microseconds, per frame OnDraw; when it
 // leaves the contest state it calls Exit, reads m_nScore, m_anParams and
-// m_nResult, and destroys the object. A contest ends itself by calling the
-// shell's SetState (1 in training, 2 otherwise).
+// m_nResult, and destroys the object. A contest ends itself by asking its
+// host for the results (training) or the standings (otherwise).
 //
 // The base owns what every event shares: the attempt clock (armed after three
 // drawn frames so loading frames stay out of the measurement), the rhythm
@@ -13,10 +13,16 @@
 // head-up display (ContestDisplay.cpp). Events run their own phases first and
 // call the base OnTick / OnDraw at the end.
 //
-// Every resource pointer holds one reference and is given back in Exit. The
-// game services (configuration, input events, real-time clock, sound, the
-// shell's state change) are reached through protected virtual hooks, so tests
-// can drive a contest without a window.
+// The game is reached only through the host interface (CContestHost), so
+// tests drive a contest through a fake host. Resources loaded through the
+// loader (LoadResources, LoadSprite ...) are owned by the base, listed apart
+// from the pointers that only alias one of them, and given back in Exit;
+// the event's own pointers to them are cleared there too.
+//
+// Shared services for the events (ContestServices.cpp): key-down test,
+// per-tick and per-cycle chances, 15-bit random values, clamped frame
+// drawing, the loader, the tuning-list builder, the outcome log line, the
+// checks of configuration values and the maximum attempt time.
 #pragma once
 
 #include <cstdint>
@@ -26,17 +32,19 @@
 #include "engine/core/CommandExec.h"
 #include "engine/core/Object.h"
 #include "engine/core/TArray.h"
+#include "game/contest/ContestHost.h"
 
 class CFileSystem;
 class CFont;
 class CInputDevice;
-class CKelvadon;
 class CRenderDevice;
+class CResource;
 class CSound;
 class CSoundDevice;
 class CSprite;
 class CSurface;
 class CTextOutDevice;
+class CTileMap;
 
 class CContest : public CObject, public CCommandExec {
     ENGINE_DECLARE_CLASS(CContest)
@@ -51,7 +59,41 @@ public:
         STATE_DISQUALIFIED = 4,  // the score is forced to 0
         STATE_EVENT = 100
     };
-    enum { LEVEL_COUNT = 12, SOUND_COUNT = 12, KEY_ESCAPE = 1 };
+    enum { LEVEL_COUNT = 12, SOUND_COUNT = 12, KEY_ESCAPE = 1, TRY_SLOTS = 3 };
+    // Points never exceed seven digits (the highscore and upload fields).
+    enum : unsigned int { SCORE_CAP = 9999999u };
+    // Text drawing flags of the display rows.
+    enum : unsigned int {
+        TEXT_LEFT_TOP = 73,      // one line, left and top
+        TEXT_CENTRED = 74,       // one centred line
+        TEXT_CENTRED_ONE = 66,   // one centred line
+        TEXT_CENTRED_MULTI = 10  // centred, several lines
+    };
+    // Kinds of resources the loader makes.
+    enum { RES_SPRITE, RES_SURFACE, RES_TILEMAP, RES_SOUND };
+    // One resource of a loading table. szName is a path when it holds a
+    // '/'; otherwise the file is "<prefix>_<name>" in the sport's folder
+    // (Data/Surfaces/<folder>/... .spr, .tga or .tlm; Data/Sounds/<folder>/... .ogg).
+    // fProgress >= 0 shows that loading progress before the resource.
+    struct Load {
+        float fProgress;
+        int nKind;
+        const char* szName;
+        void* pSlot;  // CSprite**, CSurface**, CTileMap** or CSound** by kind
+        Load(float p, const char* n, CSprite** pp) : fProgress(p), nKind(RES_SPRITE), szName(n), pSlot(pp) {}
+        Load(float p, const char* n, CSurface** pp) : fProgress(p), nKind(RES_SURFACE), szName(n), pSlot(pp) {}
+        Load(float p, const char* n, CTileMap** pp) : fProgress(p), nKind(RES_TILEMAP), szName(n), pSlot(pp) {}
+        Load(float p, const char* n, CSound** pp) : fProgress(p), nKind(RES_SOUND), szName(n), pSlot(pp) {}
+    };
+    // One entry of a tuning list: the value of g_<prefix>_<szKey> (or the key
+    // itself when it starts with "g_") as floor(v * fFactor + 0.5). With
+    // nLast >= nFirst, szKey holds one "%02d" and runs over nFirst..nLast.
+    struct Tuning {
+        const char* szKey;
+        float fFactor;
+        int nFirst;
+        int nLast;
+    };
     // Indices of m_apSounds, in load order.
     enum {
         SND_AMB_N, SND_AMB_A, SND_AMB_E, SND_AMB_S, SND_AMB_RN, SND_AMB_RG, SND_AMB_RB,
@@ -66,7 +108,7 @@ public:
 
     // Once after construction; 1 = ready, 0 = failed (what was loaded stays
     // held until Exit).
-    virtual int Init(CKelvadon* pGame);
+    virtual int Init(CContestHost* pGame);
     // Once before the shell reads the results and destroys the contest.
     virtual void Exit();
     // Once per update step; nElapsed in microseconds.
@@ -118,7 +160,10 @@ public:
     static int ms_nPrevGroup;
     static float ms_fKeyHelpPos;
 
-    CKelvadon* m_pGame;  // not owned
+    CContestHost* m_pGame;  // not owned
+    int m_nSport;           // sport index of the class (CSportTable), -1 for none
+    const char* m_szPrefix; // "SP" ...; "" outside the sport table
+    float m_fMaxTime;       // longest attempt in seconds (HasReachedMaxTime)
     int m_nState;
     int m_bRunning;
     int m_bBlackoutEnabled;
@@ -189,33 +234,44 @@ public:
     float m_fExitDelay;
 
 protected:
-    // Game services; tests override them to run a contest without a window.
-    virtual float GetVarFloat(const char* szName);
-    virtual CInputDevice* GetInput();
-    virtual CRenderDevice* GetRenderer();
-    virtual CSoundDevice* GetSounds();
-    // Real-time clock in microseconds (not the game ticks).
-    virtual int64_t GetRealTime();
-    virtual int GetGameMode();
-    virtual int IsKidsEdition();
-    virtual const char* FindText(const char* szKey);
-    virtual void LeaveContest(int nShellState);
-    virtual const char* GetPlayerName();
-    virtual int GetTrainingPoints();
-    virtual float GetTrainingMultiplier();
-    virtual CFileSystem* GetFileSystem();
-    // 0 normal, 1 message, 2 score font; null draws no text.
-    virtual CFont* GetFont(int nWhich);
+    // The host's services; each one is harmless without a host.
+    float GetVarFloat(const char* szName) { return m_pGame ? m_pGame->GetVarFloat(szName) : 0.0f; }
+    CInputDevice* GetInput() { return m_pGame ? m_pGame->GetInputDevice() : nullptr; }
+    CRenderDevice* GetRenderer() { return m_pGame ? m_pGame->GetRenderDevice() : nullptr; }
+    CSoundDevice* GetSounds() { return m_pGame ? m_pGame->GetSoundDevice() : nullptr; }
+    int64_t GetRealTime() { return m_pGame ? m_pGame->GetRealTime() : 0; }
+    int GetGameMode() { return m_pGame ? m_pGame->GetGameMode() : CContestHost::MODE_TRAINING; }
+    int IsKidsEdition() { return m_pGame ? m_pGame->IsKidsEdition() : 0; }
+    const char* FindText(const char* szKey) { return m_pGame ? m_pGame->FindText(szKey) : nullptr; }
+    const char* GetPlayerName() { return m_pGame ? m_pGame->GetPlayerName() : ""; }
+    int GetTrainingPoints() { return m_pGame ? m_pGame->GetTrainingPoints() : 0; }
+    float GetTrainingMultiplier() { return m_pGame ? m_pGame->GetTrainingMultiplier() : 1.0f; }
+    CFileSystem* GetFileSystem() { return m_pGame ? m_pGame->GetFileSystem() : nullptr; }
+    CFont* GetFont(int nWhich) { return m_pGame ? m_pGame->GetContestFont(nWhich) : nullptr; }
+    void ShowProgress(float fProgress) {
+        if (m_pGame) m_pGame->DrawLoadingProgress(fProgress);
+    }
 
-    // Resource helpers: null when the resource cannot be created. Sprites and
-    // surfaces get the green colour key and are pre-cached; sounds are
-    // pre-cached on CHANNEL_ANY.
+    // Loading (ContestServices.cpp). Each loaded resource is owned by the
+    // base and released in Exit, which also clears the slot it was stored
+    // in. Sprites and surfaces get the green colour key and are pre-cached;
+    // sounds are pre-cached on CHANNEL_ANY. Null (with a log line) when the
+    // file is missing or is not of the class asked for.
     CSprite* LoadSprite(const char* szName);
     CSurface* LoadSurface(const char* szName);
+    CTileMap* LoadTileMap(const char* szName);
     CSound* LoadSound(const char* szName);
+    // Loads a table in order; 0 at the first resource that fails (what was
+    // loaded stays owned until Exit).
+    int LoadResources(const Load* pTable, unsigned int nCount);
+    // The event's top display and key help from the sport table.
+    int LoadDisplaySprites();
+    // The path of a table entry's file; 0 when it does not fit.
+    int ResolvePath(char* szBuf, unsigned int nSize, int nKind, const char* szName) const;
     // Plays once (or looping) on CHANNEL_ANY; the channel used, or -1.
     int PlaySound(CSound* pSound, unsigned int nFlags = 0);
-    // Releases *pp when set and clears it.
+    // Releases *pp when set and clears it (for resources the event holds
+    // itself, outside the loader).
     template <class T>
     static void ReleaseRes(T*& p) {
         if (p) {
@@ -223,6 +279,67 @@ protected:
             p = nullptr;
         }
     }
+
+    // 1 when this tick's input holds a key press (any key when nCode is 0).
+    int HasKeyDown(unsigned int nCode);
+    // The chance named by a ...Psb key: per tick 1 in floor(5000 / p), per
+    // cycle 1 in floor(100 / p). p <= 0 (or a missing key) never happens;
+    // a p so large that the divisor is below 1 always happens.
+    int Chance(const char* szKey);
+    int ChancePerCycle(const char* szKey);
+    static int ChanceOf(float fPsb, float fScale);
+    // A random value from fLow to fHigh from a 15-bit random number, the
+    // range the tuning assumes.
+    static float RandomBetween(float fLow, float fHigh);
+    // Frame index of a position, clamped to the sprite's frames; -1 for a
+    // sprite without frames.
+    static int FrameIndex(const CSprite* pSprite, float fFrame);
+    // Draws frame floor(fFrame) (clamped) at (x, y) minus its hot spot, colour
+    // key on; a sprite without frames is skipped.
+    void DrawFrame(CSprite* pSprite, float fFrame, int x, int y);
+    // 1 when a cue frame (configuration key) lies in [fPrevPos, fPos) of a
+    // looping animation of nCount frames, counting a pass over its end: a
+    // cue at frame 0 sounds on every pass.
+    int IsLoopCueCrossed(float fPos, float fPrevPos, const char* szKey, int nCount);
+
+    // Configuration checks. Frames per second of every level (g_<P>_Fps00..12):
+    // a value that is not above 0 is logged and taken as 1.0, so every
+    // animation ends.
+    void ReadFps(float afFps[LEVEL_COUNT + 1]);
+    // Loops of an idle animation between g_<P>_IdleMin and ...Max; a
+    // maximum below the minimum means the minimum.
+    int RandomIdleLoops();
+    // g_<P>_Trys clamped to the three attempt slots (logged when outside).
+    int ReadTrys();
+    // A data value turned into a coordinate: non-finite gives 0, the rest is
+    // clamped to [nLow, nHigh].
+    static int ToCoordinate(float fValue, int nLow, int nHigh);
+    // g_<P>_MaxTime in seconds (60 when missing or not above 0) into m_fMaxTime.
+    void ReadMaxTime();
+    // 1 once the attempt clock has run m_fMaxTime.
+    int HasReachedMaxTime() const;
+    // Adds points, never beyond SCORE_CAP.
+    void AddScore(unsigned int nPoints);
+    // A warning line in the host's log.
+    void LogWarning(const char* szFormat, ...);
+
+    // Appends a tuning list to m_anParams.
+    void AppendTuning(const Tuning* pList, unsigned int nCount);
+    // The one outcome line in the log, so a replayed or scripted run can be
+    // judged without reading the screen:
+    // "<event> over: state S, <result> N<unit>, points P, <count> C".
+    void LogOutcome(const char* szEvent, const char* szResult, const char* szUnit, const char* szCount, int nCount);
+
+    // A new attempt starts: rhythm state (presses, rate, press times, level
+    // hits, drop timer, bonus timers), the end time and the idle flag are
+    // reset, the crowd channel forgotten and the level table restored to
+    // what it was after Init (training and kids adjustments applied).
+    void ResetForNextAttempt();
+    // Keeps the level table as it stands now, for ResetForNextAttempt.
+    void KeepFMin();
+    // Stops the excited crowd (AS_Amb-E) once when it still plays on
+    // m_nAmbChannel, and forgets the channel.
+    void StopExcitedCrowd();
 
     // The level machine and the points of one tick (OnTick step 8).
     void EvaluateRhythm(int64_t nElapsed);
@@ -234,4 +351,15 @@ protected:
     void DrawTextAt(CFont* pFont, const char* szText, int l, int t, int r, int b, unsigned int nFlags,
                     int nOffsetX = 0);
 
+private:
+    struct Owned {
+        CResource* pRes;
+        int nKind;
+        void* pSlot;  // where the event keeps it (cleared at release), or null
+    };
+    CResource* LoadOwned(int nKind, const char* szPath, void* pSlot);
+    void ReleaseOwned();
+
+    CTArray<Owned> m_aOwned;
+    float m_afFMinKept[LEVEL_COUNT];
 };

@@ -8,21 +8,16 @@
 #include "engine/media/Sprite.h"
 #include "engine/media/Surface.h"
 #include "game/contest/Contest.h"
-#include "game/shell/Kelvadon.h"
-#include "game/shell/TextFormat.h"
+#include "game/contest/SportTable.h"
+#include "game/contest/TextFormat.h"
 
 namespace {
-const unsigned kFlagsLeft = 73;        // one line, left and top
-const unsigned kFlagsCentred = 74;     // one centred line
-const unsigned kFlagsCentredOne = 66;  // one centred line
-const unsigned kFlagsCentredMulti = 10;
+const unsigned kFlagsLeft = CContest::TEXT_LEFT_TOP;
+const unsigned kFlagsCentred = CContest::TEXT_CENTRED;
+const unsigned kFlagsCentredOne = CContest::TEXT_CENTRED_ONE;
+const unsigned kFlagsCentredMulti = CContest::TEXT_CENTRED_MULTI;
 const int kScreenW = 800, kScreenH = 600;
 }  // namespace
-
-CFont* CContest::GetFont(int nWhich) {
-    if (!m_pGame) return nullptr;
-    return nWhich == 0 ? m_pGame->GetNormalFont() : nWhich == 1 ? m_pGame->GetMessageFont() : m_pGame->GetScoreFont();
-}
 
 int CContest::GetTextWidth(CFont* pFont, const char* szText, unsigned int nLength) {
     if (!pFont || !szText || !nLength) return 0;
@@ -140,7 +135,7 @@ void CContest::OnDraw(const CApplication::Frame& frame) {
     snprintf(buf, sizeof buf, "%03d", static_cast<int>(m_fPulse * 30.0f));
     DrawTextAt(fNormal, buf, 740, 554, kScreenW, kScreenH, kFlagsLeft);
 
-    if (GetGameMode() != CKelvadon::MODE_MULTIPLAYER) DrawInPlace(m_pMedals, GetTrainingMedal(), 0);
+    if (GetGameMode() != CContestHost::MODE_MULTIPLAYER) DrawInPlace(m_pMedals, GetTrainingMedal(), 0);
 
     unsigned int R = GetRateLevel(m_fRate);
     for (unsigned int i = 0; i < R || i < m_nLevel; ++i) {
@@ -203,9 +198,6 @@ void CContest::OnDraw(const CApplication::Frame& frame) {
         DrawInPlace(m_pKeys, static_cast<int>(ms_fKeyHelpPos), CRenderDevice::DRAW_COLORKEY);
     }
     DrawRow(fMsg, GetPlayerName(), TXT_NAME, kFlagsCentred);
-    static const char* const kSports[7] = {"menu_sports_rope",  "menu_sports_weight",  "menu_sports_sprint",
-                                           "menu_sports_hurdle", "menu_sports_jump", "menu_sports_javelin",
-                                           "menu_sports_hammer"};
-    int sport = CKelvadon::SportIndex(GetClass());
-    if (sport >= 0 && sport < 7) DrawRow(fMsg, FindText(kSports[sport]), TXT_SPORT, kFlagsCentred);
+    const CSportTable::Sport* pSport = CSportTable::Get(CSportTable::IndexOf(GetClass()));
+    if (pSport) DrawRow(fMsg, FindText(pSport->szMenuText), TXT_SPORT, kFlagsCentred);
 }

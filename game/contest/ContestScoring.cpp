@@ -130,7 +130,7 @@ void CContest::EvaluateRhythm(int64_t nElapsed) {
     m_afSIATimer[group] += static_cast<float>(nElapsed) * 0.000001f;
     for (int g = 0; g < 3; ++g) {
         if (m_afSIATimer[g] >= m_afSIATime[g] && m_anSIA[g] > 0) {
-            m_nScore += m_anSIA[g];
+            AddScore(m_anSIA[g]);
             m_afSIATimer[g] = 0.0f;
             m_fBonusTimer = 1.0f;
             m_nBonusIndex = g;
@@ -142,7 +142,7 @@ void CContest::EvaluateRhythm(int64_t nElapsed) {
         int diff = static_cast<int>(L) - static_cast<int>(R);
         if (diff < 0) diff = -diff;
         int points = static_cast<int>(static_cast<float>(m_anScore[L - 1]) - static_cast<float>(diff) * m_fScoreDiffFac);
-        if (points > 0) m_nScore += static_cast<unsigned int>(points);
+        if (points > 0) AddScore(static_cast<unsigned int>(points));
     }
 }
 

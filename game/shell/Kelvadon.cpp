@@ -33,18 +33,6 @@ int CKelvadon::ms_nLoadingToggle = 0;
 
 namespace {
 
-const char* const kSportClassNames[CKelvadon::SPORT_COUNT] = {"CSkipping",   "CWeightlifting", "CSprint",
-                                                              "CHurdleRace", "CLongJump",      "CJavelin",
-                                                              "CShotput"};
-const char* const kSportConfigFiles[CKelvadon::SPORT_COUNT] = {"data/rope.cfg",   "data/Weight.cfg",
-                                                               "data/Sprint.cfg", "data/Hurdle.cfg",
-                                                               "data/Jump.cfg",   "data/Javelin.cfg",
-                                                               "data/hammer.cfg"};
-const char* const kSportCodes[CKelvadon::SPORT_COUNT] = {"RS", "WL", "SP", "HR", "JU", "JA", "HA"};
-
-CClass* g_apSportOverride[CKelvadon::SPORT_COUNT];
-int g_bSportOverride = 0;
-
 const unsigned long kClearColor = 0xFFC40109;
 const unsigned long kFieldColor = 0xFF800105;
 const unsigned long kGreen = 0x00FF00;
@@ -132,36 +120,22 @@ CKelvadon::~CKelvadon() {
     m_pLog = nullptr;
 }
 
-int CKelvadon::SportIndex(CClass* pClass) {
-    if (!pClass) return -1;
-    for (int i = 0; i < SPORT_COUNT; ++i)
-        if (SportClass(i) == pClass) return i;
-    return -1;
+CTextOutDevice* CKelvadon::GetContestLog() { return m_pLog; }
+
+CFont* CKelvadon::GetContestFont(int nWhich) {
+    return nWhich == FONT_NORMAL ? m_pFontNormal : nWhich == FONT_MESSAGE ? m_pFontMessage : m_pFontScore;
 }
 
-CClass* CKelvadon::SportClass(int nSport) {
-    if (nSport < 0 || nSport >= SPORT_COUNT) return nullptr;
-    if (g_bSportOverride) return g_apSportOverride[nSport];
-    // Class records are static and live as long as the program; the lookup
-    // by name walks the registry, so a found class is kept (the contests ask
-    // for their sport index every frame).
-    static CClass* s_apFound[SPORT_COUNT];
-    if (!s_apFound[nSport]) s_apFound[nSport] = CClass::StaticFindClass(kSportClassNames[nSport]);
-    return s_apFound[nSport];
+int64_t CKelvadon::GetRealTime() { return m_pTimer ? m_pTimer->GetTime() : 0; }
+
+const char* CKelvadon::GetPlayerName() {
+    Player* p = GetPlayer(m_nCurrentPlayer);
+    return p ? p->GetName() : "";
 }
 
-void CKelvadon::StaticSetSportClasses(CClass* const apClasses[SPORT_COUNT]) {
-    g_bSportOverride = apClasses != nullptr;
-    for (int i = 0; i < SPORT_COUNT; ++i) g_apSportOverride[i] = apClasses ? apClasses[i] : nullptr;
-}
+int CKelvadon::GetTrainingPoints() { return m_pHighscores ? m_pHighscores->GetTrainingPoints() : 0; }
 
-const char* CKelvadon::SportConfigFile(int nSport) {
-    return nSport >= 0 && nSport < SPORT_COUNT ? kSportConfigFiles[nSport] : nullptr;
-}
-
-const char* CKelvadon::SportCode(int nSport) {
-    return nSport >= 0 && nSport < SPORT_COUNT ? kSportCodes[nSport] : nullptr;
-}
+float CKelvadon::GetTrainingMultiplier() { return m_pHighscores ? m_pHighscores->GetTrainingMultiplier() : 1.0f; }
 
 const char* CKelvadon::FindText(const char* szKey) const {
     return m_pLanguage && szKey ? m_pLanguage->FindTextA(szKey) : nullptr;
@@ -260,10 +234,8 @@ int CKelvadon::Init() {
         CConfigFile::StaticImport(m_pConfig, m_pFileSys, "data/global.cfg", m_pLog);
     if (!CGame::Init()) return 0;
 
-    static const char* const aszData[] = {"data/global.cfg", "data/rope.cfg",    "data/Weight.cfg",
-                                          "data/Sprint.cfg", "data/Hurdle.cfg",  "data/Jump.cfg",
-                                          "data/Javelin.cfg", "data/hammer.cfg"};
-    for (const char* sz : aszData) CConfigFile::StaticImport(m_pConfig, m_pFileSys, sz, m_pLog);
+    CConfigFile::StaticImport(m_pConfig, m_pFileSys, "data/global.cfg", m_pLog);
+    for (int i = 0; i < SPORT_COUNT; ++i) CConfigFile::StaticImport(m_pConfig, m_pFileSys, SportConfigFile(i), m_pLog);
     if (m_bKids) CConfigFile::StaticImport(m_pConfig, m_pFileSys, "data/kids.cfg", m_pLog);
     CConfigFile::StaticImport(m_pConfig, m_pFileSys, "data/debug.cfg", m_pLog);
 

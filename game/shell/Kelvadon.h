@@ -10,6 +10,11 @@
 // multiplayer games play the seven sports in sport-index order; Advance moves
 // from turn to turn and sport to sport.
 //
+// Contests see the game only as their host (CContestHost): configuration,
+// input, devices, files, fonts, log, loading screen, player and training
+// store. A contest that asks to end does so from inside its OnTick; the
+// change is carried out once OnTick has returned.
+//
 // Highscores are saved right after the results screen entered a score (and
 // at Exit), so that a crash loses nothing that was already shown.
 //
@@ -22,6 +27,8 @@
 
 #include "engine/app/Game.h"
 #include "engine/devices/SoundDevice.h"
+#include "game/contest/ContestHost.h"
+#include "game/contest/SportTable.h"
 #include "game/shell/Notice.h"
 #include "game/shell/Player.h"
 
@@ -40,7 +47,7 @@ class CTextOutDeviceFile;
 class CWnd;
 struct RECT;
 
-class CKelvadon : public CGame {
+class CKelvadon : public CGame, public CContestHost {
     ENGINE_DECLARE_CLASS(CKelvadon)
 
 public:
@@ -52,8 +59,7 @@ public:
         STATE_PAUSE = 4,
         STATE_CONTEST = 5
     };
-    enum { MODE_TRAINING = 0, MODE_SINGLEPLAYER = 1, MODE_MULTIPLAYER = 2 };
-    enum { PLAYER_COUNT = 8, SPORT_COUNT = 7, BACKGROUND_COUNT = 9, BUTTON_SPRITE_COUNT = 9 };
+    enum { PLAYER_COUNT = 8, SPORT_COUNT = CSportTable::SPORT_COUNT, BACKGROUND_COUNT = 9, BUTTON_SPRITE_COUNT = 9 };
     enum { NAME_MAX_LENGTH = 15 };
     // Backgrounds, in load order.
     enum { BG_MAIN, BG_HIGH, BG_HELP1, BG_HELP2, BG_HELP3, BG_SPORTS, BG_EXIT, BG_ESC, BG_AWARD };
@@ -93,15 +99,34 @@ public:
     int LoadLoadingScreen();
     void FreeLoadingScreen();
 
-    // Sport index of a contest class (-1 for any other), and back (null
-    // outside 0 to 6). The classes are looked up by name on first use.
-    static int SportIndex(CClass* pClass);
-    static CClass* SportClass(int nSport);
-    // Replaces the sport classes (null restores the registered ones); for tests.
-    static void StaticSetSportClasses(CClass* const apClasses[SPORT_COUNT]);
-    // Configuration file name of a sport ("data/rope.cfg"...), upload code ("RS"...).
-    static const char* SportConfigFile(int nSport);
-    static const char* SportCode(int nSport);
+    // The sport table's columns (CSportTable), for the shell.
+    static int SportIndex(CClass* pClass) { return CSportTable::IndexOf(pClass); }
+    static CClass* SportClass(int nSport) { return CSportTable::ClassOf(nSport); }
+    static void StaticSetSportClasses(CClass* const apClasses[SPORT_COUNT]) { CSportTable::StaticSetClasses(apClasses); }
+    static const char* SportConfigFile(int nSport) {
+        const CSportTable::Sport* s = CSportTable::Get(nSport);
+        return s ? s->szConfigFile : nullptr;
+    }
+    static const char* SportCode(int nSport) {
+        const CSportTable::Sport* s = CSportTable::Get(nSport);
+        return s ? s->szUploadCode : nullptr;
+    }
+
+    // CContestHost.
+    CInputDevice* GetInputDevice() override { return m_pInputDevice; }
+    CRenderDevice* GetRenderDevice() override { return m_pRenderDevice; }
+    CSoundDevice* GetSoundDevice() override { return m_pSoundDevice; }
+    CFileSystem* GetFileSystem() override { return m_pFileSys; }
+    CTextOutDevice* GetContestLog() override;
+    CFont* GetContestFont(int nWhich) override;
+    int64_t GetRealTime() override;
+    int GetGameMode() override { return m_nMode; }
+    int IsKidsEdition() override { return m_bKids; }
+    const char* GetPlayerName() override;
+    int GetTrainingPoints() override;
+    float GetTrainingMultiplier() override;
+    void DrawLoadingProgress(float fProgress) override { DrawLoadingScreen(fProgress, 1); }
+    void RequestShellState(int nShellState) override { SetState(nShellState); }
 
     // Creates the single name field and the players window with its eight
     // fields (Init does this; tests may call it without devices).
@@ -123,9 +148,9 @@ public:
     const CNotice& GetNotice() const { return m_Notice; }
 
     // Text of a language key; null when missing or without a language.
-    const char* FindText(const char* szKey) const;
+    const char* FindText(const char* szKey) const override;
     // Configuration value; 0 without a configuration.
-    float GetVarFloat(const char* szName);
+    float GetVarFloat(const char* szName) override;
 
     int IsKids() const { return m_bKids; }
     const char* GetConfigFile() const { return m_szConfigFile; }
@@ -267,9 +292,9 @@ private:
 
     int m_nPreliminaryShown;
     int m_bCursorHidden;
-    // A contest that ends itself calls SetState from inside its own OnTick;
-    // the change is carried out once OnTick has returned, so the contest is
-    // never destroyed while one of its operations is still running.
+    // A contest that ends itself asks for the change from inside its own
+    // OnTick; the change is carried out once OnTick has returned, so the
+    // contest is never destroyed while one of its operations is still running.
     int m_bInContestTick;
     int m_bPendingState;
     int m_nPendingState;

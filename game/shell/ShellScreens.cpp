@@ -17,7 +17,7 @@
 #include "game/highscore/Highscores.h"
 #include "game/shell/Kelvadon.h"
 #include "game/shell/Standings.h"
-#include "game/shell/TextFormat.h"
+#include "game/contest/TextFormat.h"
 #include "game/shell/UploadHook.h"
 
 namespace {
@@ -31,10 +31,6 @@ const unsigned kCentred = CRenderDevice::TEXT_SINGLELINE | CRenderDevice::TEXT_C
 const int64_t kWarningMicros = 5000000;
 
 const char* const kModeTexts[3] = {"menu_mode_training", "menu_mode_singleplayer", "menu_mode_multiplayer"};
-const char* const kSportTexts[CKelvadon::SPORT_COUNT] = {"menu_sports_rope",   "menu_sports_weight",
-                                                         "menu_sports_sprint", "menu_sports_hurdle",
-                                                         "menu_sports_jump",   "menu_sports_javelin",
-                                                         "menu_sports_hammer"};
 
 int Contains(const RECT& rc, const POINT& pt) {
     return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
@@ -61,7 +57,8 @@ const char* CKelvadon::GetModeName(int nMode) const {
 }
 
 const char* CKelvadon::GetSportName(int nSport) const {
-    return nSport >= 0 && nSport < SPORT_COUNT ? FindText(kSportTexts[nSport]) : nullptr;
+    const CSportTable::Sport* s = CSportTable::Get(nSport);
+    return s ? FindText(s->szMenuText) : nullptr;
 }
 
 void CKelvadon::DrawText(CFont* pFont, const char* szText, int l, int t, int r, int b, unsigned nFlags) {

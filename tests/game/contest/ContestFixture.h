@@ -1,45 +1,29 @@
-// A contest with its game services replaced: configuration from a table,
-// input events pushed by the test, a real-time clock the test moves, and the
-// shell's state change recorded.
+// A contest driven through the fake host: the host's table, input, clock
+// and records are reachable under the contest's own names, so a test reads
+// c.vars, c.input, c.now, c.leftTo as before.
 #pragma once
 
-#include <list>
-#include <map>
-#include <string>
-
 #include "game/contest/Contest.h"
-#include "game/shell/Kelvadon.h"
-#include "tests/support/ScriptedInput.h"
+#include "tests/game/contest/FakeHost.h"
 
 template <class Base>
 class TTestContest : public Base {
 public:
-    std::map<std::string, float> vars;
-    CScriptedInput input;
-    int64_t now = 1000000;
-    int mode = CKelvadon::MODE_TRAINING;
-    int kids = 0;
-    int trainingPoints = 0;
-    float trainingMultiplier = 1.0f;
-    int leftTo = -1;
+    CFakeHost host;
+    std::map<std::string, float>& vars = host.vars;
+    CScriptedInput& input = host.input;
+    int64_t& now = host.now;
+    int& mode = host.mode;
+    int& kids = host.kids;
+    int& trainingPoints = host.trainingPoints;
+    float& trainingMultiplier = host.trainingMultiplier;
+    int& leftTo = host.leftTo;
+    std::list<std::string>& texts = host.texts;
 
-    TTestContest() { this->m_fBlackoutPulse = 1000.0f; }
-
-    float GetVarFloat(const char* szName) override {
-        auto it = vars.find(szName);
-        return it == vars.end() ? 0.0f : it->second;
+    TTestContest() {
+        this->m_pGame = &host;
+        this->m_fBlackoutPulse = 1000.0f;
     }
-    CInputDevice* GetInput() override { return &input; }
-    int64_t GetRealTime() override { return now; }
-    int GetGameMode() override { return mode; }
-    int IsKidsEdition() override { return kids; }
-    const char* FindText(const char* szKey) override {
-        texts.push_back(szKey);
-        return texts.back().c_str();
-    }
-    void LeaveContest(int nState) override { leftTo = nState; }
-    int GetTrainingPoints() override { return trainingPoints; }
-    float GetTrainingMultiplier() override { return trainingMultiplier; }
 
     // One update step of 0.02 s with the events pushed before it.
     void Tick(int64_t us = 20000) {
@@ -50,5 +34,4 @@ public:
         while (this->m_nClock < 0) ++this->m_nClock;
         while (this->m_nPhaseClock < 0) ++this->m_nPhaseClock;
     }
-    std::list<std::string> texts;
 };

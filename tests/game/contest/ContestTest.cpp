@@ -172,11 +172,11 @@ TEST(ContestRules, BlackoutOutsideMultiplayerOnly) {
         int mode, kids, gold;
         bool blackout;
     } cases[] = {
-        {CKelvadon::MODE_TRAINING, 0, 0, true},
-        {CKelvadon::MODE_SINGLEPLAYER, 0, 0, true},
-        {CKelvadon::MODE_MULTIPLAYER, 0, 0, false},
-        {CKelvadon::MODE_TRAINING, 1, 0, false},
-        {CKelvadon::MODE_TRAINING, 0, 1, false},
+        {CContestHost::MODE_TRAINING, 0, 0, true},
+        {CContestHost::MODE_SINGLEPLAYER, 0, 0, true},
+        {CContestHost::MODE_MULTIPLAYER, 0, 0, false},
+        {CContestHost::MODE_TRAINING, 1, 0, false},
+        {CContestHost::MODE_TRAINING, 0, 1, false},
     };
     for (const Case& k : cases) {
         CTestContest c;
@@ -200,11 +200,11 @@ TEST(ContestRules, EscapeAndTheExitDelay) {
     // Escape during the attempt: 0 points, back to the results in training.
     c.input.Push(CInputDevice::EVENT_KEYUP, 1);
     c.Tick();
-    EXPECT_EQ(c.leftTo, CKelvadon::STATE_RESULTS);
+    EXPECT_EQ(c.leftTo, CContestHost::SHELL_RESULTS);
     EXPECT_EQ(c.m_nScore, 0u);
 
     CTestContest d;
-    d.mode = CKelvadon::MODE_SINGLEPLAYER;
+    d.mode = CContestHost::MODE_SINGLEPLAYER;
     d.m_fExitDelay = 2.0f;
     d.m_nScore = 500;
     d.m_nState = CContest::STATE_FINISHED;
@@ -217,7 +217,7 @@ TEST(ContestRules, EscapeAndTheExitDelay) {
     d.now += 600000;
     d.input.Push(CInputDevice::EVENT_MOUSEUP, 0);
     d.Tick();
-    EXPECT_EQ(d.leftTo, CKelvadon::STATE_PRELIMINARY);
+    EXPECT_EQ(d.leftTo, CContestHost::SHELL_PRELIMINARY);
     EXPECT_EQ(d.m_nScore, 500u);
 
     // A judged attempt ends with a key, not with the mouse.
@@ -231,7 +231,7 @@ TEST(ContestRules, EscapeAndTheExitDelay) {
     EXPECT_EQ(e.leftTo, -1);
     e.input.Push(CInputDevice::EVENT_KEYUP, 0x39);
     e.Tick();
-    EXPECT_EQ(e.leftTo, CKelvadon::STATE_RESULTS);
+    EXPECT_EQ(e.leftTo, CContestHost::SHELL_RESULTS);
 }
 
 TEST(ContestRules, RatingClassesAndTexts) {

@@ -9,11 +9,12 @@ CFakeContest::~CFakeContest() {
     if (g_j.bInTick) g_j.bDestroyedInTick = 1;
 }
 
-int CFakeContest::Init(CKelvadon* pGame) {
+int CFakeContest::Init(CContestHost* pGame) {
     m_pGame = pGame;
     ++g_j.nInits;
     m_nSport = CKelvadon::SportIndex(GetClass());
-    m_nScore = static_cast<unsigned>(10 * (m_nSport + 1) + pGame->GetCurrentPlayer());
+    CKelvadon* pShell = dynamic_cast<CKelvadon*>(pGame);
+    m_nScore = static_cast<unsigned>(10 * (m_nSport + 1) + (pShell ? pShell->GetCurrentPlayer() : 0));
     return g_j.bFailInit ? 0 : 1;
 }
 
@@ -29,7 +30,7 @@ void CFakeContest::OnTick(int64_t) {
     g_j.bInTick = 1;
     if (g_j.bEndFromTick) {
         g_j.bEndFromTick = 0;
-        m_pGame->SetState(m_pGame->GetMode() == CKelvadon::MODE_TRAINING ? 1 : 2);
+        m_pGame->RequestShellState(m_pGame->GetGameMode() == CContestHost::MODE_TRAINING ? 1 : 2);
         m_nScore = 77;  // still its own object after asking to leave
     }
     g_j.bInTick = 0;

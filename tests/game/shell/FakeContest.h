@@ -26,7 +26,7 @@ class CFakeContest : public CContest {
 public:
     int m_nSport = -1;
     ~CFakeContest() override;
-    int Init(CKelvadon* pGame) override;
+    int Init(CContestHost* pGame) override;
     void Exit() override;
     void OnTick(int64_t) override;
     void OnAction(CCommandExec::Tokenizer&, CTextOutDevice*) override;

@@ -7,7 +7,7 @@
 
 #include "game/shell/CommandLine.h"
 #include "game/shell/Standings.h"
-#include "game/shell/TextFormat.h"
+#include "game/contest/TextFormat.h"
 
 TEST(CommandLine, KidsAndConfigurationFile) {
     struct Case {

@@ -1,4 +1,4 @@
-#include "game/shell/TextFormat.h"
+#include "game/contest/TextFormat.h"
 
 #include <cstdarg>
 #include <cstdio>

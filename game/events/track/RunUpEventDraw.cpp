@@ -1,0 +1,57 @@
+// The track scene and the start texts every run-up event draws.
+#include <cstring>
+
+#include "engine/devices/RenderDevice.h"
+#include "engine/media/Sprite.h"
+#include "engine/media/Surface.h"
+#include "engine/media/TileMap.h"
+#include "game/contest/TextFormat.h"
+#include "game/events/track/RunUpEvent.h"
+
+void CRunUpEvent::DrawTrackScene(CSurface* pBackground, CSurface* pGrass, CSprite* pTrackTiles, CTileMap* pTrackMap) {
+    CRenderDevice* r = GetRenderer();
+    int s = static_cast<int>(m_fSpeed * 10.0f);
+    if (r) {
+        if (pBackground) r->DrawSurface(0, 65, pBackground, 0, nullptr);
+        int m = static_cast<int>(m_fDistance) % 145;
+        if (pGrass)
+            for (int i = 0; i < 4; ++i)
+                r->DrawSurface(2 * m - 940 + 290 * i, 385 - m - 145 * i, pGrass, CRenderDevice::DRAW_COLORKEY, nullptr);
+    }
+    int ax = 2 * (225 - s), ay = s + 359;
+    if (m_pAnim) {
+        DrawFrame(m_pShadow, m_fFrame, ax, ay);
+        if (r && pTrackMap && pTrackTiles)
+            r->DrawTileMap(pTrackMap, pTrackTiles,
+                           static_cast<int>(2.0f * (m_fDistance - m_fFinish) + 172.0f + static_cast<float>(m_nTrackMapX)),
+                           static_cast<int>((m_fFinish - m_fDistance) + static_cast<float>(m_nTrackMapY)), 1, 68, -34,
+                           nullptr);
+        DrawBesideAthlete(s, 0);
+        DrawFrame(m_pAnim, m_fFrame, ax, ay);
+        DrawBesideAthlete(s, 1);
+    }
+    if (m_pEndAnim) DrawFrame(m_pEndAnim, m_fEndFrame, ax, ay);
+}
+
+void CRunUpEvent::DrawStartTexts() {
+    CFont* fMsg = GetFont(CContestHost::FONT_MESSAGE);
+    if (!m_bNoGun) {
+        if (m_nState == m_States.nFalseStart) {
+            DrawRow(fMsg, FindText("game_jump_the_gun"), m_nFalseStartRow, TEXT_CENTRED);
+        } else if (m_nState != STATE_DISQUALIFIED) {
+            const char* text = nullptr;
+            if (m_bRunning && m_nClock <= 1000000) text = FindText("game_go");
+            else if (m_fReadyTime <= 0) text = FindText("game_set");
+            else if (m_fReadyTime <= 1.0f) text = FindText("game_ready");
+            if (text) DrawRow(fMsg, text, TXT_BONUS, TEXT_CENTRED);
+        }
+    }
+    if (m_nTry > 0 && m_nState == STATE_BEFORE) {
+        const char* fmt = FindText("game_try");
+        if (fmt) {
+            char buf[128];
+            FormatText(buf, sizeof buf, fmt, "d", m_nTry + 1);
+            DrawRow(fMsg, buf, TXT_TRY, TEXT_CENTRED);
+        }
+    }
+}
