@@ -1,22 +1,16 @@
 #include "tests/game/contest/FakeHost.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/fs/FarcWriter.h"
 #include "tests/support/OggEncode.h"
 #include "tests/support/Tga.h"
 
 namespace {
-
-bool MakeDirs(const std::string& path) {
-    for (size_t i = 1; i < path.size(); ++i)
-        if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
-    return true;
-}
 
 const char* const kSharedSounds[] = {"AS_Amb-N", "AS_Amb-A", "AS_Amb-E", "AS_Amb-S", "AS_Amb-RN", "AS_Amb-RG",
                                      "AS_Amb-RB", "AS_Bonus", "AS_Defaulted", "AS_Blink", "AS_Trained", "AS_Medal"};
@@ -49,17 +43,30 @@ bool CFakeHost::UseFiles() {
     char tmpl[] = "/tmp/zanderly-hostXXXXXX";
     if (!mkdtemp(tmpl)) return false;
     m_dir = tmpl;
-    m_pFS = new CFileSystem;
-    return m_pFS->Init(m_dir.c_str(), &log) != 0;
+    return true;
+}
+
+CFileSystem* CFakeHost::GetFileSystem() {
+    // Made on first use, once the test has written its files: the file
+    // system takes stock of its directory when it starts.
+    if (!m_pFS && !m_dir.empty()) {
+        // Resources are read from archives only, as in the game.
+        CFarcWriter w;
+        for (const auto& f : m_files) w.AddFile(f.first.c_str(), f.second.data(), f.second.size());
+        if (!w.WriteFile((m_dir + "/Test.arc").c_str())) return nullptr;
+        m_pFS = new CFileSystem;
+        if (!m_pFS->Init(m_dir.c_str(), &log)) {
+            delete m_pFS;
+            m_pFS = nullptr;
+        }
+    }
+    return m_pFS;
 }
 
 bool CFakeHost::WriteFile(const std::string& path, const std::string& bytes) {
-    std::string full = m_dir + "/" + path;
-    MakeDirs(full);
-    FILE* f = fopen(full.c_str(), "wb");
-    if (!f) return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return fclose(f) == 0 && ok;
+    if (m_dir.empty() || m_pFS) return false;
+    m_files[path] = bytes;
+    return true;
 }
 
 bool CFakeHost::WriteSurface(const std::string& path) {
@@ -72,11 +79,10 @@ bool CFakeHost::WriteSprite(const std::string& path, int nFrames, float fFps) {
     char head[64];
     snprintf(head, sizeof head, "Sprite Fake %g\r\n{\r\n", static_cast<double>(fFps));
     std::string text = head;
-    if (nFrames > 0) {
-        text += "  SURFACE Data/Surfaces/Fake.tga {";
-        for (int i = 0; i < nFrames; ++i) text += " 0 0 8 8 4 7";
-        text += " }\r\n";
-    }
+    // A sprite needs its picture even without frames.
+    text += "  SURFACE Data/Surfaces/Fake.tga {";
+    for (int i = 0; i < nFrames; ++i) text += " 0 0 8 8 4 7";
+    text += " }\r\n";
     text += "}\r\n";
     return WriteFile(path, text);
 }

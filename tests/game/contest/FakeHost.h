@@ -38,10 +38,12 @@ public:
     CFakeHost();
     ~CFakeHost() override;
 
-    // A file system over a fresh scratch directory (removed with the host).
+    // A file system over a fresh scratch directory (removed with the host);
+    // it starts when first asked for, after the files are written.
     bool UseFiles();
     const std::string& Dir() const { return m_dir; }
-    // Files under the scratch directory, made from memory. A sprite has
+    // Files of the archive the file system reads, made from memory (false
+    // once the file system has started). A sprite has
     // nFrames frames of an 8 x 8 picture at fFps frames per second.
     bool WriteFile(const std::string& path, const std::string& bytes);
     bool WriteSurface(const std::string& path);
@@ -61,7 +63,8 @@ public:
     CInputDevice* GetInputDevice() override { return &input; }
     CRenderDevice* GetRenderDevice() override { return nullptr; }
     CSoundDevice* GetSoundDevice() override { return nullptr; }
-    CFileSystem* GetFileSystem() override { return m_pFS; }
+    // Null until UseFiles; started at the first call, so write the files first.
+    CFileSystem* GetFileSystem() override;
     CTextOutDevice* GetContestLog() override { return &log; }
     CFont* GetContestFont(int) override { return nullptr; }
     int64_t GetRealTime() override { return now; }
@@ -75,5 +78,6 @@ public:
 
 private:
     CFileSystem* m_pFS = nullptr;
+    std::map<std::string, std::string> m_files;  // packed into one archive at the start
     std::string m_dir, m_cwd;
 };
