@@ -45,7 +45,7 @@ CContest::~CContest() {}
 
 int CContest::Init(CContestHost* pGame) {
     m_pGame = pGame;
-    m_nSport = CSportTable::IndexOf(GetClass());
+    if (m_nSport < 0) m_nSport = CSportTable::IndexOf(GetClass());
     const CSportTable::Sport* pSport = CSportTable::Get(m_nSport);
     m_szPrefix = pSport ? pSport->szPrefix : "";
     const Load aShared[] = {{-1.0f, "Data/Surfaces/UI/Display_B.spr", &m_pDisplayB},

@@ -161,7 +161,7 @@ public:
     static float ms_fKeyHelpPos;
 
     CContestHost* m_pGame;  // not owned
-    int m_nSport;           // sport index of the class (CSportTable), -1 for none
+    int m_nSport;           // sport index (CSportTable); set by the event, else found by class at Init; -1 none
     const char* m_szPrefix; // "SP" ...; "" outside the sport table
     float m_fMaxTime;       // longest attempt in seconds (HasReachedMaxTime)
     int m_nState;

@@ -198,6 +198,6 @@ void CContest::OnDraw(const CApplication::Frame& frame) {
         DrawInPlace(m_pKeys, static_cast<int>(ms_fKeyHelpPos), CRenderDevice::DRAW_COLORKEY);
     }
     DrawRow(fMsg, GetPlayerName(), TXT_NAME, kFlagsCentred);
-    const CSportTable::Sport* pSport = CSportTable::Get(CSportTable::IndexOf(GetClass()));
+    const CSportTable::Sport* pSport = CSportTable::Get(m_nSport >= 0 ? m_nSport : CSportTable::IndexOf(GetClass()));
     if (pSport) DrawRow(fMsg, FindText(pSport->szMenuText), TXT_SPORT, kFlagsCentred);
 }

@@ -1,10 +1,12 @@
 #include "game/events/track/Sprint.h"
 
 #include "engine/devices/SoundDevice.h"
+#include "game/contest/SportTable.h"
 
 ENGINE_IMPLEMENT_CLASS(CSprint, CContest)
 
 CSprint::CSprint() : m_pBackground(nullptr), m_pGrass(nullptr), m_pTrackTiles(nullptr), m_pTrackMap(nullptr) {
+    m_nSport = CSportTable::SPORT_SPRINT;
     m_States = {STATE_MARKS, STATE_GUN, STATE_RUNNING, STATE_FALSESTART, STATE_IDLE};
     m_fFinishOffset = 50.0f;
     m_szIdleSound = "Data/Sounds/Sprint/SP_Idle1.ogg";

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "game/events/track/Sprint.h"
+#include "tests/game/contest/ContestFixture.h"
+
+namespace {
+
+typedef TTestContest<CSprint> CTestSprint;
+
+// A sprint on a short track with four-frame animations at 10 frames per
+// second: levels need k presses per second and no holding hits, the gun
+// goes 0.5 s after "set", the finish is 120 units out.
+class SprintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(c.host.UseFiles());
+        ASSERT_TRUE(c.host.WriteRunUpFiles("Sprint", "SP", 4, 10.0f, "Data/Sounds/Sprint/SP_Idle1.ogg"));
+        for (int k = 1; k <= 12; ++k) {
+            char key[32];
+            snprintf(key, sizeof key, "g_SP_FMin%02d", k);
+            c.vars[key] = static_cast<float>(k);
+            snprintf(key, sizeof key, "g_SP_Score%02d", k);
+            c.vars[key] = 10.0f;
+            snprintf(key, sizeof key, "g_SP_TDwn%02d", k);
+            c.vars[key] = 5.0f;
+        }
+        for (int l = 0; l <= 12; ++l) {
+            char key[32];
+            snprintf(key, sizeof key, "g_SP_Fps%02d", l);
+            c.vars[key] = 10.0f;
+        }
+        c.vars.insert({{"g_SP_DistanceAdd", 1.0f}, {"g_SP_DistanceFac", 0.5f}, {"g_SP_FinishDistance", 170.0f},
+                       {"g_SP_Trys", 2.0f}, {"g_SP_GoMinTime", 0.5f}, {"g_SP_GoMaxTime", 0.5f},
+                       {"g_SP_FinishRunCycles", 1.0f}, {"g_ContestTryFinishDelay", 0.5f},
+                       {"g_TrainBlackoutPulse", 1000.0f}, {"g_TrainThresholdGold", 10.0f}});
+        ASSERT_EQ(c.Init(&c.host), 1) << c.host.log.text;
+        c.Arm();
+    }
+    void TearDown() override { c.Exit(); }
+
+    void Ticks(int n) {
+        for (int i = 0; i < n; ++i) c.Tick();
+    }
+    void GoToMarks() {
+        c.input.Push(CInputDevice::EVENT_KEYDOWN, CSprint::KEY_UP);
+        c.Tick();
+        ASSERT_EQ(c.m_nState, CSprint::STATE_MARKS);
+    }
+    // Taps every 0.1 s (10 per second) for n ticks.
+    void Tap(int n) {
+        CCommandExec::Tokenizer tok("+rhythm");
+        for (int i = 0; i < n; ++i) {
+            if (i % 5 == 0) c.OnRhythm(tok, nullptr);
+            c.Tick();
+        }
+    }
+    CTestSprint c;
+};
+
+}  // namespace
+
+TEST_F(SprintTest, FalseStartsCostAttemptsThenDisqualify) {
+    GoToMarks();
+    CCommandExec::Tokenizer tok("+rhythm");
+    c.OnRhythm(tok, nullptr);
+    c.Tick();
+    EXPECT_EQ(c.m_nState, CSprint::STATE_FALSESTART);
+    EXPECT_EQ(c.m_bRunning, 0);
+    // The run-out plays, then the athlete stands; a key after the delay
+    // gives the next attempt, back on the blocks.
+    Ticks(150);
+    EXPECT_EQ(c.m_pAnim, c.m_apRun[CRunUpEvent::RUN_STOP_S]);
+    EXPECT_EQ(c.m_bMoving, 0);
+    c.input.Push(CInputDevice::EVENT_KEYDOWN, 57);
+    c.input.Push(CInputDevice::EVENT_KEYDOWN, 58);
+    c.Tick();
+    EXPECT_EQ(c.m_nState, CContest::STATE_BEFORE);
+    EXPECT_EQ(c.m_nTry, 1) << "two keys in one tick use one attempt";
+    EXPECT_EQ(c.m_pAnim, c.m_apRun[CRunUpEvent::RUN_START_S]);
+    EXPECT_EQ(c.m_nPresses, 0u);
+    // The second false start of two attempts disqualifies.
+    GoToMarks();
+    c.OnRhythm(tok, nullptr);
+    Ticks(150);
+    c.input.Push(CInputDevice::EVENT_KEYDOWN, 57);
+    c.Tick();
+    EXPECT_EQ(c.m_nState, CContest::STATE_DISQUALIFIED);
+    EXPECT_EQ(c.m_nScore, 0u);
+}
+
+TEST_F(SprintTest, FinishStopsTheClockAndTheRunOutEndsInTheEndPose) {
+    GoToMarks();
+    Ticks(125);  // ready and set take 2 s, the gun 0.5 s more
+    ASSERT_EQ(c.m_nState, CSprint::STATE_GUN);
+    EXPECT_EQ(c.m_bRunning, 1);
+    Tap(40);
+    ASSERT_EQ(c.m_nState, CSprint::STATE_RUNNING);
+    EXPECT_EQ(c.m_bMoving, 1);
+    // The finish is 50 short of g_SP_FinishDistance.
+    EXPECT_FLOAT_EQ(c.m_fFinish, 120.0f);
+    for (int i = 0; i < 500 && c.m_bRunning; ++i) Tap(1);
+    ASSERT_EQ(c.m_bRunning, 0);
+    int64_t clock = c.m_nClock;
+    EXPECT_GT(clock, 0);
+    EXPECT_GE(c.m_fDistance + 10.0f * c.m_fSpeed, 120.0f);
+    // Without taps the athlete runs one more cycle, then out to the stop.
+    for (int i = 0; i < 500 && c.m_nState != CContest::STATE_FINISHED; ++i) c.Tick();
+    ASSERT_EQ(c.m_nState, CContest::STATE_FINISHED);
+    EXPECT_EQ(c.m_nFinishCycles, 1);
+    EXPECT_EQ(c.m_bMoving, 0);
+    EXPECT_EQ(c.m_bEndPose, 1);
+    EXPECT_EQ(c.m_pEndAnim, c.m_apEnd[CRunUpEvent::END_HAPPY]);
+    EXPECT_EQ(c.m_nClock, clock) << "the clock stood still after the finish";
+    c.Exit();
+    EXPECT_EQ(c.m_nResult, clock);
+    EXPECT_NE(c.host.log.text.find("Sprint over: state 1, time "), std::string::npos) << c.host.log.text;
+    // The tuning list: five values, FMin01..12, Pulse00..12, then the base's.
+    ASSERT_GT(c.m_anParams.GetCount(), 30);
+    EXPECT_EQ(c.m_anParams[4], 170000);
+    EXPECT_EQ(c.m_anParams[5], 1000);
+}
+
+TEST_F(SprintTest, BlackoutStopsTheAthleteAndZeroesTheAttempt) {
+    c.m_fFinish = 5000.0f;  // mid-race
+    GoToMarks();
+    Ticks(125);
+    Tap(60);
+    ASSERT_EQ(c.m_nState, CSprint::STATE_RUNNING);
+    ASSERT_GT(c.m_nScore, 0u);
+    c.m_bIdle = 1;  // even out of an idle animation
+    c.m_fPulse = c.m_fBlackoutPulse;
+    c.Tick();
+    EXPECT_EQ(c.m_nState, CContest::STATE_BLACKOUT);
+    EXPECT_EQ(c.m_bIdle, 0) << "the rhythm is not left paused";
+    for (int i = 0; i < 300 && !c.m_bEndPose; ++i) c.Tick();
+    EXPECT_EQ(c.m_bBlackoutDone, 1);
+    EXPECT_EQ(c.m_pAnim, c.m_apRun[CRunUpEvent::RUN_STOP_S]);
+    EXPECT_EQ(c.m_bMoving, 0);
+    EXPECT_EQ(c.m_nScore, 0u);
+    EXPECT_EQ(c.m_nClock, 0);
+    float distance = c.m_fDistance;
+    Ticks(20);
+    EXPECT_FLOAT_EQ(c.m_fDistance, distance) << "no gliding on in the stop pose";
+}
+
+TEST_F(SprintTest, AnIdleAnimationAfterTheGunDoesNotCountAsWaiting) {
+    GoToMarks();
+    Ticks(125);
+    ASSERT_EQ(c.m_nState, CSprint::STATE_GUN);
+    c.vars["g_SP_IdlePsb"] = 5000.0f;  // every tick
+    c.vars["g_SP_IdleMin"] = 2.0f;
+    c.vars["g_SP_IdleMax"] = 2.0f;
+    Ticks(60);  // the idle delay of 1 s, then the idle starts
+    ASSERT_EQ(c.m_nState, CSprint::STATE_IDLE);
+    int64_t wait = c.m_nWaitTime;
+    for (int i = 0; i < 200 && c.m_nState == CSprint::STATE_IDLE; ++i) c.Tick();
+    EXPECT_EQ(c.m_nState, CSprint::STATE_GUN);
+    EXPECT_LE(c.m_nWaitTime, wait + 20000);
+}
+
+TEST(SprintLoad, AMissingFileFailsInitCleanly) {
+    CTestSprint c;
+    ASSERT_TRUE(c.host.UseFiles());
+    ASSERT_TRUE(c.host.WriteRunUpFiles("Sprint", "SP", 4, 10.0f, "Data/Sounds/Sprint/SP_Idle1_Other.ogg"));
+    EXPECT_EQ(c.Init(&c.host), 0);
+    EXPECT_NE(c.host.log.text.find("Data/Sounds/Sprint/SP_Idle1.ogg"), std::string::npos);
+    c.Exit();
+    EXPECT_EQ(c.m_apRun[CRunUpEvent::RUN_CYCLE], nullptr);
+    EXPECT_EQ(c.m_pTrackMap, nullptr);
+    EXPECT_EQ(c.m_pAnim, nullptr);
+}
