@@ -2,15 +2,8 @@
 
 #include <cstring>
 
-#include "engine/core/Config.h"
 #include "engine/core/StringUtil.h"
-#include "engine/core/Timer.h"
 #include "engine/devices/InputDevice.h"
-#include "engine/devices/RenderDevice.h"
-#include "engine/devices/SoundDevice.h"
-#include "engine/media/Sound.h"
-#include "engine/media/Sprite.h"
-#include "engine/media/Surface.h"
 #include "game/contest/SportTable.h"
 
 ENGINE_IMPLEMENT_CLASS(CContest, CObject)
