@@ -22,6 +22,10 @@ set(cases
   "game/shell/Sdl.cpp|SDL2/SDL_mouse.h|1"
   "game/shell/Window.cpp|engine/devices/sdl/WindowSDL.h|1"
   "game/shell/Engine.cpp|engine/app/Game.h|0"
+  "game/events/track/Up.cpp|game/shell/Kelvadon.h|1"
+  "game/contest/Up.h|game/shell/Player.h|1"
+  "game/events/stationary/Down.cpp|game/contest/Contest.h|0"
+  "game/shell/Down.cpp|game/contest/Contest.h|0"
   "engine/core/Config.cpp|engine/fs/FileSystem.h|1")
 
 set(expected "")
