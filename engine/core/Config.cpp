@@ -341,7 +341,10 @@ int CConfig::ExportText(CTArray<char>& aOut) const {
 }
 
 float CConfig::GetVarSeconds(const char* szName, float fMax) const {
-    float f = GetVarFloat(szName);
+    return StaticClampSeconds(GetVarFloat(szName), fMax);
+}
+
+float CConfig::StaticClampSeconds(float f, float fMax) {
     // NaN compares false everywhere: it ends as 0, as do negative times.
     if (!(f > 0.0f)) return 0.0f;
     return f < fMax ? f : fMax;

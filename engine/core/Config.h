@@ -97,6 +97,8 @@ public:
     // A time value of the data in seconds, clamped to [0, fMax]: a missing,
     // negative or NaN value gives 0, a huge or infinite one fMax.
     float GetVarSeconds(const char* szName, float fMax) const;
+    // A time value from the data made safe: NaN and negatives give 0, above fMax gives fMax.
+    static float StaticClampSeconds(float f, float fMax);
 
     int ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/Config.h"
 #include "engine/core/StringUtil.h"
 #include "engine/devices/InputDevice.h"
 #include "game/contest/SportTable.h"
@@ -51,9 +52,13 @@ int CContest::Init(CContestHost* pGame) {
         Load l(-1.0f, kSharedSounds[i], &m_apSounds[i]);
         if (!LoadResources(&l, 1)) return 0;
     }
-    m_fExitDelay = GetVarFloat("g_ContestExitDelay");
+    m_fExitDelay = GetVarSeconds("g_ContestExitDelay", kMaxDelaySeconds);
     m_fBlackoutPulse = GetVarFloat("g_TrainBlackoutPulse") * GetTrainingMultiplier();
     return 1;
+}
+
+float CContest::GetVarSeconds(const char* szName, float fMax) {
+    return CConfig::StaticClampSeconds(GetVarFloat(szName), fMax);
 }
 
 void CContest::Exit() {

@@ -236,6 +236,10 @@ public:
 protected:
     // The host's services; each one is harmless without a host.
     float GetVarFloat(const char* szName) { return m_pGame ? m_pGame->GetVarFloat(szName) : 0.0f; }
+    // A time in seconds from the data: NaN and negative read as 0, anything
+    // above fMax as fMax, so no damaged value stalls a wait.
+    float GetVarSeconds(const char* szName, float fMax);
+    static constexpr float kMaxDelaySeconds = 10.0f;
     CInputDevice* GetInput() { return m_pGame ? m_pGame->GetInputDevice() : nullptr; }
     CRenderDevice* GetRenderer() { return m_pGame ? m_pGame->GetRenderDevice() : nullptr; }
     CSoundDevice* GetSounds() { return m_pGame ? m_pGame->GetSoundDevice() : nullptr; }

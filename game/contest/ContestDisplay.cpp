@@ -190,7 +190,7 @@ void CContest::OnDraw(const CApplication::Frame& frame) {
     if (m_nState != STATE_BEFORE) return;
 
     if (m_pKeys && m_pKeys->GetFrameCount() > 0 &&
-        static_cast<double>(m_nPhaseClock) > GetVarFloat("g_KeyHelpTime") * 1000000.0 && m_nClock <= 0 &&
+        static_cast<double>(m_nPhaseClock) > GetVarSeconds("g_KeyHelpTime", 60.0f) * 1000000.0 && m_nClock <= 0 &&
         m_bKeyHelp) {
         float n = static_cast<float>(m_pKeys->GetFrameCount());
         ms_fKeyHelpPos += m_pKeys->GetFPS() * dt;

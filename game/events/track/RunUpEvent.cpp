@@ -39,6 +39,12 @@ const char* CRunUpEvent::Key(char* szBuf, unsigned int nSize, const char* szName
     return szBuf;
 }
 
+void CRunUpEvent::DrawGoTime() {
+    char key[64];
+    float lo = GetVarSeconds(Key(key, sizeof key, "GoMinTime"), kMaxDelaySeconds);
+    m_fGoTime = RandomBetween(lo, GetVarSeconds(Key(key, sizeof key, "GoMaxTime"), kMaxDelaySeconds));
+}
+
 int CRunUpEvent::Init(CContestHost* pGame) {
     if (!CContest::Init(pGame)) return 0;
     char key[64];
@@ -52,10 +58,7 @@ int CRunUpEvent::Init(CContestHost* pGame) {
     m_fDistanceFac = GetVarFloat(Key(key, sizeof key, "DistanceFac"));
     m_fFinish = GetVarFloat(Key(key, sizeof key, "FinishDistance")) - m_fFinishOffset;
     m_nTrys = ReadTrys();
-    if (!m_bNoGun) {
-        float lo = GetVarFloat(Key(key, sizeof key, "GoMinTime"));
-        m_fGoTime = RandomBetween(lo, GetVarFloat(Key(key, sizeof key, "GoMaxTime")));
-    }
+    if (!m_bNoGun) DrawGoTime();
     m_fReadyTime = 2.0f;
     return 1;
 }
@@ -168,7 +171,8 @@ void CRunUpEvent::TickIntro() {
     m_fDistance = m_fSpeed = 0;
     m_bEndPose = 0;
     m_szDisqualifiedNote = nullptr;
-    if (static_cast<double>(m_nWaitTime) < GetVarFloat("g_ContestIntroDelay") * 1000000.0 || m_nClock < 0 ||
+    if (static_cast<double>(m_nWaitTime) < GetVarSeconds("g_ContestIntroDelay", kMaxDelaySeconds) * 1000000.0 ||
+        m_nClock < 0 ||
         !HasKeyDown(KEY_UP))
         return;
     m_nPresses = 0;
@@ -195,10 +199,8 @@ void CRunUpEvent::TickMarks(float dt) {
         return;
     }
     if (m_fReadyTime <= 0 && m_fGoTime <= 0) {
-        char key[64];
         m_fReadyTime = 2.0f;
-        float lo = GetVarFloat(Key(key, sizeof key, "GoMinTime"));
-        m_fGoTime = RandomBetween(lo, GetVarFloat(Key(key, sizeof key, "GoMaxTime")));
+        DrawGoTime();
         m_nState = m_States.nGun;
         m_bRunning = 1;
         m_bCountdown = 0;
@@ -338,15 +340,13 @@ void CRunUpEvent::StandAfterFalseStart(int64_t nElapsed) {
     m_nRestartTime += nElapsed;
     // One key press continues, however many the tick holds: a second one
     // must not use up a second attempt.
-    if (static_cast<double>(m_nRestartTime) <= GetVarFloat("g_ContestTryFinishDelay") * 1000000.0 || !HasKeyDown(0))
+    if (static_cast<double>(m_nRestartTime) <= GetVarSeconds("g_ContestTryFinishDelay", kMaxDelaySeconds) * 1000000.0 || !HasKeyDown(0))
         return;
     ResetForNextAttempt();
     ++m_nTry;
     if (m_nTry < m_nTrys) {
-        char key[64];
         m_fReadyTime = 2.0f;
-        float lo = GetVarFloat(Key(key, sizeof key, "GoMinTime"));
-        m_fGoTime = RandomBetween(lo, GetVarFloat(Key(key, sizeof key, "GoMaxTime")));
+        DrawGoTime();
         m_fIdleDelay = 1.0f;
         m_nState = STATE_BEFORE;
         m_nWaitTime = m_nRestartTime = 0;

@@ -110,6 +110,8 @@ protected:
     int LoadRunUpSounds(float fFirst, float fFinish);
     // g_<P>_<szName> (for the hooks' keys).
     const char* Key(char* szBuf, unsigned int nSize, const char* szName) const;
+    // The gun's delay after "Set", drawn between the event's GoMinTime and GoMaxTime.
+    void DrawGoTime();
 
     // Event states other than the shared ones (and 0, 1, 2); default nothing.
     virtual void TickEventState(int64_t nElapsed, float dt, float fPrev);

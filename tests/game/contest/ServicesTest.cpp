@@ -20,6 +20,8 @@ public:
     using CContest::ChanceOf;
     using CContest::ChancePerCycle;
     using CContest::FrameIndex;
+    using CContest::GetVarSeconds;
+    using CContest::kMaxDelaySeconds;
     using CContest::IsLoopCueCrossed;
     using CContest::KeepFMin;
     using CContest::LoadResources;
@@ -165,6 +167,19 @@ TEST(ContestServices, ConfigurationChecks) {
     EXPECT_FALSE(c.HasReachedMaxTime());
     c.m_nClock = 2000000;
     EXPECT_TRUE(c.HasReachedMaxTime());
+}
+
+TEST(ContestServices, TimesFromTheDataNeverStallAWait) {
+    CTestContest c;
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float v, out;
+    } cases[] = {{inf, 10.0f}, {1e12f, 10.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                 {-inf, 0.0f}, {-3.0f, 0.0f}, {2.5f, 2.5f}};
+    for (const Case& k : cases) {
+        c.vars["g_ContestExitDelay"] = k.v;
+        EXPECT_FLOAT_EQ(c.GetVarSeconds("g_ContestExitDelay", CServiceContest::kMaxDelaySeconds), k.out) << k.v;
+    }
 }
 
 TEST(ContestServices, PointsAreCappedAtSevenDigits) {
