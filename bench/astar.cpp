@@ -1,8 +1,10 @@
 // Grid path search: one CalcPath on a 64 x 64 open grid and on a 64 x 64
 // maze, each beside a plain breadth-first search over the same grid as the
-// in-run baseline.
+// in-run baseline. BM_AStarVsBfs_Maze times both inside each iteration;
+// its counter "time_vs_bfs" is (search time) / (breadth-first time).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <deque>
 #include <string>
 #include <vector>
@@ -75,8 +77,25 @@ void BM_Baseline_BfsMaze(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Bfs(g, kSize - 1, kSize - 2));
 }
 
+void BM_AStarVsBfs_Maze(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    CGrid s(Maze());
+    double searchSec = 0, bfsSec = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(s.CalcPath(0, 0, kSize - 1, kSize - 2, 0));
+        auto t1 = Clock::now();
+        benchmark::DoNotOptimize(Bfs(s.m_g, kSize - 1, kSize - 2));
+        auto t2 = Clock::now();
+        searchSec += std::chrono::duration<double>(t1 - t0).count();
+        bfsSec += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["time_vs_bfs"] = bfsSec > 0 ? searchSec / bfsSec : 0;
+}
+
 }  // namespace
 
+BENCHMARK(BM_AStarVsBfs_Maze);
 BENCHMARK(BM_AStar_Open);
 BENCHMARK(BM_AStar_OpenDiagonal);
 BENCHMARK(BM_AStar_Maze);

@@ -38,6 +38,7 @@ void CAStar2D::Release() {
     delete m_plClosed;
     delete m_plPath;
     m_plOpen = m_plClosed = m_plPath = nullptr;
+    m_apCells.Free();
     FreePool();
 }
 
@@ -49,6 +50,11 @@ int CAStar2D::Create(void* pMap, unsigned long nWidth, unsigned long nHeight) {
     m_plOpen = new CTList<_NODE*>(8);
     m_plClosed = new CTList<_NODE*>(8);
     m_plPath = new CTList<_NODE*>(8);
+    // Overflow-safe: the product is only formed once both sides are known small.
+    if (nWidth && nHeight && nWidth <= MAX_TABLE_CELLS && nHeight <= MAX_TABLE_CELLS / nWidth) {
+        // Without memory for the table the lists are searched instead.
+        if (m_apCells.AppendCount(static_cast<int>(nWidth * nHeight)) < 0) m_apCells.Free();
+    }
     return 1;
 }
 
@@ -97,7 +103,13 @@ void CAStar2D::FreePool() {
 }
 
 void CAStar2D::ReleaseNodes(CTList<_NODE*>* pList) {
-    for (auto it = pList->Begin(); it.IsValid(); it.Next()) FreeNode(it.Value());
+    _NODE** cells = m_apCells.GetCount() ? m_apCells.GetData() : nullptr;
+    for (auto it = pList->Begin(); it.IsValid(); it.Next()) {
+        // Clearing only the cells in use keeps a search on a big grid cheap.
+        _NODE* n = it.Value();
+        if (cells && n->x < m_nWidth && n->y < m_nHeight) cells[static_cast<unsigned long>(n->y) * m_nWidth + n->x] = nullptr;
+        FreeNode(it.Value());
+    }
     pList->RemoveAll();
 }
 
@@ -119,6 +131,9 @@ int CAStar2D::CalcPath(unsigned long nStartX, unsigned long nStartY, unsigned lo
     start->pParent = nullptr;
     start->itClosed = CTList<_NODE*>::Iterator();
     start->itOpen = m_plOpen->Append(start);
+    // A start outside the grid is never looked up: every neighbour tried lies inside.
+    if (m_apCells.GetCount() && nStartX < m_nWidth && nStartY < m_nHeight)
+        m_apCells[static_cast<int>(nStartY * m_nWidth + nStartX)] = start;
 
     static const int kStraight[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
     static const int kDiagonal[4][2] = {{1, -1}, {1, 1}, {-1, -1}, {-1, 1}};
@@ -150,22 +165,20 @@ int CAStar2D::CalcPath(unsigned long nStartX, unsigned long nStartY, unsigned lo
     return 0;
 }
 
+CAStar2D::_NODE* CAStar2D::FindNode(unsigned long x, unsigned long y) {
+    if (m_apCells.GetCount()) return m_apCells[static_cast<int>(y * m_nWidth + x)];
+    // A cell has at most one node, in one of the two lists.
+    for (auto it = m_plOpen->Begin(); it.IsValid(); it.Next())
+        if (it.Value()->x == x && it.Value()->y == y) return it.Value();
+    for (auto it = m_plClosed->Begin(); it.IsValid(); it.Next())
+        if (it.Value()->x == x && it.Value()->y == y) return it.Value();
+    return nullptr;
+}
+
 void CAStar2D::GenerateSuccessor(_NODE* pNode, unsigned long x, unsigned long y) {
     unsigned int g = pNode->g + 1;
-    _NODE* found = nullptr;
-    bool inOpen = false;
-    for (auto it = m_plOpen->Begin(); it.IsValid(); it.Next())
-        if (it.Value()->x == x && it.Value()->y == y) {
-            found = it.Value();
-            inOpen = true;
-            break;
-        }
-    if (!found)
-        for (auto it = m_plClosed->Begin(); it.IsValid(); it.Next())
-            if (it.Value()->x == x && it.Value()->y == y) {
-                found = it.Value();
-                break;
-            }
+    _NODE* found = FindNode(x, y);
+    bool inOpen = found && found->itOpen.IsValid();
     if (found && g >= found->g) return;
 
     _NODE* n = found;
@@ -175,6 +188,7 @@ void CAStar2D::GenerateSuccessor(_NODE* pNode, unsigned long x, unsigned long y)
         n->x = static_cast<unsigned int>(x);
         n->y = static_cast<unsigned int>(y);
         n->itOpen = n->itClosed = CTList<_NODE*>::Iterator();
+        if (m_apCells.GetCount()) m_apCells[static_cast<int>(y * m_nWidth + x)] = n;
     }
     n->pParent = pNode;
     n->g = g;

@@ -3,15 +3,22 @@
 // step costs 1 and the estimate is the squared straight-line distance, so the
 // search prefers cells nearer the goal over shorter paths. Nodes come from a
 // pool owned by the search and stay valid until the next CalcPath or Release.
+// A width x height table from cell to node finds a cell's node in one step;
+// grids past MAX_TABLE_CELLS search the open and closed lists instead, with
+// the same result.
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/core/TArray.h"
 #include "engine/core/TList.h"
 
 class CAStar2D : public CObject {
     ENGINE_DECLARE_CLASS(CAStar2D)
 
 public:
+    // Largest grid (cells) that gets the cell table: 64 MB of pointers.
+    enum : unsigned long { MAX_TABLE_CELLS = 8ul * 1024 * 1024 };
+
     struct _NODE {
         unsigned int x, y;
         unsigned int g;
@@ -48,6 +55,8 @@ protected:
 
 private:
     void GenerateSuccessor(_NODE* pNode, unsigned long x, unsigned long y);
+    // The node of a cell in the open or closed list, null when there is none.
+    _NODE* FindNode(unsigned long x, unsigned long y);
     void ReleaseNodes(CTList<_NODE*>* pList);
     _NODE* AllocNode();
     void FreeNode(_NODE* p);
@@ -65,4 +74,7 @@ private:
     PoolBlock* m_pBlocks;
     unsigned long m_nGoalX;
     unsigned long m_nGoalY;
+    // Per cell (y * width + x): its node while it is in the open or closed
+    // list, else null. Empty for grids past MAX_TABLE_CELLS.
+    CTArray<_NODE*> m_apCells;
 };

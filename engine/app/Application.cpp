@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "engine/app/FramePacer.h"
 #include "engine/core/Config.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/core/TextOutDevice.h"
@@ -97,6 +98,8 @@ CApplication::~CApplication() {}
 
 void CApplication::PumpMessages() {}
 
+int64_t CApplication::GetFrameInterval() { return 0; }
+
 int CApplication::ShowErrorBox(const char* szText) {
     fprintf(stderr, "%s\n", szText ? szText : "");
     return 1;
@@ -152,8 +155,12 @@ int CApplication::Run(CTextOutDevice* pOut, const char* szBaseDir, const char* s
     }
 
     m_bStarted = 1;
+    CFramePacer pacer;
     int64_t previous = m_pTimer->GetTime();
     while (!m_bQuit && !g_nTermSignal) {
+        // The interval is asked each frame: a setting may change it mid-run.
+        pacer.SetInterval(GetFrameInterval());
+        pacer.Wait();
         int64_t now = m_pTimer->GetTime();
         Frame frame;
         frame.nTime = now;

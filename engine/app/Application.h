@@ -3,8 +3,10 @@
 // file system and the configuration (owned for the length of Run), imports
 // the user's configuration file, calls the derived class's Init, runs frames
 // until Quit, calls Exit, writes the persistent configuration back and
-// destroys what it created. The frame loop never sleeps: between two frames
-// it lets PumpMessages take at most one pending window-system event.
+// destroys what it created. Between two frames the loop lets PumpMessages
+// take at most one pending window-system event, and before each frame it
+// sleeps to the frame deadline that GetFrameInterval asks for (the base asks
+// for none, and the loop never waits).
 //
 // Commands: call, classlist, objectlist, quit, sysinfo; every other line goes
 // on to the configuration. Everything runs on the thread that calls Run.
@@ -74,6 +76,9 @@ protected:
     // Takes at most one pending window-system event and never waits; a quit
     // event calls Quit. The base has no window system and does nothing.
     virtual void PumpMessages();
+    // Microseconds the loop holds between frame starts, asked before every
+    // frame; 0 runs frames back to back. The base returns 0.
+    virtual int64_t GetFrameInterval();
     // Reports a fatal error to the user; returns what Run then returns. The
     // base writes the text and a line end to stderr and returns 1.
     virtual int ShowErrorBox(const char* szText);

@@ -30,6 +30,8 @@ namespace {
 const char* const kWindowClass = "VantorEngineWnd";
 const unsigned int kSoundFrequency = 44100;
 const unsigned int kDefaultChannels = 8;
+// Frame rate held when r_MaxFps is not set and the display gives no vsync.
+const int kDefaultMaxFps = 60;
 
 // The one game whose window receives messages.
 CGame* g_pWindowOwner = nullptr;
@@ -41,6 +43,7 @@ CGame::CGame()
       m_pInputDevice(nullptr),
       m_pRenderDevice(nullptr),
       m_pSoundDevice(nullptr),
+      m_pMaxFpsVar(nullptr),
       m_nFrameNumber(0),
       m_pScript(nullptr),
       m_pRecorder(nullptr) {}
@@ -182,6 +185,10 @@ int CGame::InitRenderDevice() {
     m_pRenderDevice = static_cast<CRenderDevice*>(
         ConstructDevice(GetConfig(), pOut, "g_RenderDevice", "render", CRenderDevice::StaticGetClass()));
     if (!m_pRenderDevice) return 0;
+    // Fixed-step runs and r_MaxFps 0 present as fast as they can.
+    const CConfig::Var* pMaxFps = GetConfig() ? GetConfig()->GetVar("r_MaxFps") : nullptr;
+    int bFixedStep = GetTimer() && GetTimer()->GetFixedStep() > 0;
+    m_pRenderDevice->SetVSync(!bFixedStep && !(pMaxFps && static_cast<int>(pMaxFps->fValue) <= 0));
     int nVideoMB = ConfigInt(GetConfig(), "r_VideoMemory");
     m_pRenderDevice->SetVideoMemory(nVideoMB > 0 ? static_cast<uint64_t>(nVideoMB) * 1024 * 1024 : 0);
     CConfig* c = GetConfig();
@@ -201,6 +208,7 @@ int CGame::InitRenderDevice() {
 
 void CGame::Exit() {
     CWnd::StaticSetClock(nullptr);
+    m_pMaxFpsVar = nullptr;
     delete m_pRecorder;
     m_pRecorder = nullptr;
     if (m_pSoundDevice) {
@@ -349,6 +357,21 @@ void CGame::HoldScreen(int64_t nMicros) {
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+int64_t CGame::GetFrameInterval() {
+    if (GetTimer() && GetTimer()->GetFixedStep() > 0) return 0;
+    // A variable lives as long as the configuration, so its record is kept
+    // once it exists; until then the name is looked up (no allocation).
+    if (!m_pMaxFpsVar && GetConfig()) m_pMaxFpsVar = GetConfig()->GetVar("r_MaxFps");
+    int nFps;
+    if (m_pMaxFpsVar) {
+        nFps = static_cast<int>(m_pMaxFpsVar->fValue);
+    } else {
+        if (m_pRenderDevice && m_pRenderDevice->IsVSynced()) return 0;
+        nFps = kDefaultMaxFps;
+    }
+    return nFps > 0 ? 1000000 / nFps : 0;
 }
 
 void CGame::PumpMessages() {

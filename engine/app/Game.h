@@ -6,6 +6,12 @@
 // window and the three devices; Exit deletes them (sound, render, input) and
 // closes the window.
 //
+// Frame pacing: the render device is asked for vsync; r_MaxFps (frames per
+// second) holds the loop to that rate by sleeping to each frame deadline.
+// Without the variable the loop is held to 60 frames a second only when the
+// display gives no vsync; r_MaxFps 0 turns vsync and sleeping off.
+// -timestep runs are never held back.
+//
 // Automation (see Automation.h): with -timestep the engine clock advances by a
 // fixed step per frame; with -play a script's actions are pushed as window
 // events at the start of their frame; with -record the player's input is
@@ -15,6 +21,7 @@
 #include <cstdint>
 
 #include "engine/app/Application.h"
+#include "engine/core/Config.h"
 #include "engine/devices/RenderDevice.h"
 
 class CBitmap;
@@ -84,6 +91,8 @@ protected:
 
     // At most one window-system event per frame (quit, focus, close); never waits.
     void PumpMessages() override;
+    // The pacing described above, in microseconds; 0 = unpaced.
+    int64_t GetFrameInterval() override;
     // Message box plus stderr; returns 1 once confirmed.
     int ShowErrorBox(const char* szText) override;
 
@@ -100,6 +109,8 @@ protected:
     // Time not yet consumed by update steps, shared by every game (there is one).
     static float ms_fAccumulator;
 
+    // r_MaxFps's record once it exists (records live as long as the configuration).
+    const CConfig::Var* m_pMaxFpsVar;
     uint32_t m_nFrameNumber;
     CInputScript* m_pScript;      // owned; null without -play
     CInputRecorder* m_pRecorder;  // owned; null without -record

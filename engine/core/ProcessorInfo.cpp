@@ -42,10 +42,9 @@ const FeatureName kFeatures[] = {
     {"SERIAL", WORD_STANDARD, 18}, {"TM", WORD_STANDARD, 29},    {"TSC", WORD_STANDARD, 4},
 };
 
-// Length of the busy wait that the clock rate is measured over, per
-// processor. 10 ms keeps the error of a GHz counter below 0.1 % while the
-// report (run at every start, one processor after the other) stays short on
-// machines with many cores.
+// Length of the busy wait that the clock rate is measured over. 10 ms keeps
+// the error of a GHz counter below 0.1 % while the report, written at every
+// start, stays short.
 const int kClockSampleMs = 10;
 
 int64_t NowNs() {
@@ -103,7 +102,9 @@ int64_t CyclesDuring(int64_t nWaitNs) {
 }
 #endif
 
-int MeasureClockMHz(int nCpu) {
+}  // namespace
+
+int CProcessorInfo::StaticMeasureClockMHz(int nCpu) {
 #if ENGINE_HAVE_CPUID
     static_cast<void>(nCpu);
     int64_t cycles = CyclesDuring(int64_t(kClockSampleMs) * 1000000);
@@ -127,8 +128,6 @@ int MeasureClockMHz(int nCpu) {
 #endif
 }
 
-}  // namespace
-
 CProcessorInfo::CProcessorInfo() : m_nSystemCount(0), m_nAvailableCount(0), m_pProcessors(nullptr), m_nRecords(0) {}
 
 CProcessorInfo::~CProcessorInfo() { delete[] m_pProcessors; }
@@ -138,8 +137,8 @@ const CProcessorInfo::Processor* CProcessorInfo::GetProcessor(unsigned int i) co
     return &m_pProcessors[i];
 }
 
-void CProcessorInfo::StaticDetectCurrent(Processor* p, int nCpu) {
-    p->nClockMHz = MeasureClockMHz(nCpu);
+void CProcessorInfo::StaticDetectCurrent(Processor* p, int nCpu, int bMeasureClock) {
+    if (bMeasureClock) p->nClockMHz = StaticMeasureClockMHz(nCpu);
 #if ENGINE_HAVE_CPUID
     unsigned int a = 0, b = 0, c = 0, d = 0;
     if (!__get_cpuid(0, &a, &b, &c, &d)) return;
@@ -209,30 +208,90 @@ int CProcessorInfo::Detect() {
     m_pProcessors = new (std::nothrow) Processor[n]();
     if (!m_pProcessors) return 1;
 
-    for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && m_nRecords < n; --cpu) {
+    // An invariant counter ticks at one rate on every processor, whatever
+    // its power state: one measurement serves them all. Otherwise each is
+    // measured on itself, all at once, so the report's cost does not grow
+    // with the number of processors.
+    int nSharedClock = -1;
+    if (StaticHasInvariantCounter()) nSharedClock = StaticMeasureClockMHz(0);
+
+    struct Job {
+        int nCpu;
+        bool bBound;
+        std::thread thread;
+    };
+    Job* pJobs = new (std::nothrow) Job[n];
+    if (!pJobs) return 1;
+    unsigned int nJobs = 0;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && nJobs < n; --cpu) {
         if (!CPU_ISSET(cpu, &mask)) continue;
-        Processor* rec = &m_pProcessors[m_nRecords];
-        bool bBound = false;
+        Job* job = &pJobs[nJobs];
+        Processor* rec = &m_pProcessors[nJobs];
+        ++nJobs;
+        job->nCpu = cpu;
+        job->bBound = false;
         try {
-            std::thread t([rec, cpu, &bBound]() {
+            job->thread = std::thread([rec, job, nSharedClock]() {
                 cpu_set_t one;
                 CPU_ZERO(&one);
-                CPU_SET(cpu, &one);
+                CPU_SET(job->nCpu, &one);
                 if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) != 0) return;
-                bBound = true;
-                StaticDetectCurrent(rec, cpu);
+                job->bBound = true;
+                StaticDetectCurrent(rec, job->nCpu, nSharedClock < 0);
+                if (nSharedClock >= 0) rec->nClockMHz = nSharedClock;
             });
-            t.join();
         } catch (const std::system_error&) {
-            bBound = false;
-        }
-        if (bBound) {
-            ++m_nRecords;
-        } else {
-            memset(rec, 0, sizeof *rec);
+            job->bBound = false;
         }
     }
+    // Records keep the descending processor order; the ones left out close up.
+    for (unsigned int i = 0; i < nJobs; ++i) {
+        if (pJobs[i].thread.joinable()) pJobs[i].thread.join();
+        if (!pJobs[i].bBound) continue;
+        if (m_nRecords != i) m_pProcessors[m_nRecords] = m_pProcessors[i];
+        ++m_nRecords;
+    }
+    for (unsigned int i = m_nRecords; i < n; ++i) memset(&m_pProcessors[i], 0, sizeof m_pProcessors[i]);
+    delete[] pJobs;
     return 1;
+}
+
+int CProcessorInfo::StaticHasInvariantCounter() {
+    FILE* f = fopen("/proc/cpuinfo", "r");
+    if (!f) return 0;
+    // Only the first flags line is needed; it sits in the first few KB.
+    char text[16384];
+    size_t n = fread(text, 1, sizeof text - 1, f);
+    fclose(f);
+    text[n] = 0;
+    return StaticHasInvariantCounter(text);
+}
+
+int CProcessorInfo::StaticHasInvariantCounter(const char* szCpuInfo) {
+    if (!szCpuInfo) return 0;
+    for (const char* line = szCpuInfo; *line;) {
+        const char* eol = strchr(line, '\n');
+        size_t len = eol ? static_cast<size_t>(eol - line) : strlen(line);
+        if (strncmp(line, "flags", 5) == 0 && (line[5] == ' ' || line[5] == '\t' || line[5] == ':')) {
+            int bConstant = 0, bNonstop = 0;
+            const char* p = static_cast<const char*>(memchr(line, ':', len));
+            const char* end = line + len;
+            while (p && p < end) {
+                while (p < end && (*p == ' ' || *p == '\t' || *p == ':')) ++p;
+                const char* w = p;
+                while (p < end && *p != ' ' && *p != '\t') ++p;
+                size_t wl = static_cast<size_t>(p - w);
+                if (wl == 12 && strncmp(w, "constant_tsc", 12) == 0) bConstant = 1;
+                if (wl == 11 && strncmp(w, "nonstop_tsc", 11) == 0) bNonstop = 1;
+            }
+            // The first processor's line speaks for all: the kernel sets these
+            // flags only when every processor has them.
+            return bConstant && bNonstop;
+        }
+        if (!eol) break;
+        line = eol + 1;
+    }
+    return 0;
 }
 
 void CProcessorInfo::StaticFormatFeatures(const Processor& p, char* szOut, unsigned int nSize) {

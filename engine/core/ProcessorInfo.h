@@ -1,9 +1,11 @@
 // The machine's processors: vendor, model name, identification fields,
 // feature flags and a measured clock rate. On x86-64 the fields come from
 // CPUID and the clock from the time-stamp counter; elsewhere from
-// /proc/cpuinfo. Detect measures each processor the process may run on with
-// its own short thread pinned to that processor, one thread at a time, each
-// joined before the next starts (about 50 ms per processor).
+// /proc/cpuinfo. Detect reads each processor the process may run on with its
+// own short thread pinned to that processor, all threads at once. When the
+// kernel reports an invariant time-stamp counter (constant_tsc and
+// nonstop_tsc) the clock is measured once and given to every processor;
+// otherwise each thread measures its own, in parallel (about 10 ms in all).
 #pragma once
 
 #include <cstdint>
@@ -47,8 +49,17 @@ public:
     // The processor lines of the system report.
     void Report(CTextOutDevice* pOut) const;
 
-    // Fills one record for the processor the calling thread runs on.
-    static void StaticDetectCurrent(Processor* p, int nCpu);
+    // Fills one record for the processor the calling thread runs on; the
+    // clock rate only with bMeasureClock.
+    static void StaticDetectCurrent(Processor* p, int nCpu, int bMeasureClock);
+    // Clock rate in MHz from the time-stamp counter over a short busy wait
+    // on the calling thread (elsewhere: what the kernel reports for nCpu);
+    // -1 when there is none.
+    static int StaticMeasureClockMHz(int nCpu);
+    // Nonzero when /proc/cpuinfo's flags (first processor) name both
+    // constant_tsc and nonstop_tsc; the second form reads the text given.
+    static int StaticHasInvariantCounter();
+    static int StaticHasInvariantCounter(const char* szCpuInfo);
 
 private:
     unsigned int m_nSystemCount;

@@ -51,6 +51,16 @@ public:
         m_nCount += n;
         return first;
     }
+    // As AppendCount, but plain-data elements are left unset (default-
+    // initialised), for a buffer that is about to be filled whole.
+    int AppendCountUninitialized(int n) {
+        if (n <= 0) return m_nCount;
+        if (!Grow(m_nCount + n)) return -1;
+        int first = m_nCount;
+        for (int i = 0; i < n; ++i) ::new (static_cast<void*>(m_pData + m_nCount + i)) T;
+        m_nCount += n;
+        return first;
+    }
     // Appends one element; returns its index, or -1 when out of memory.
     int Append(const T& v) {
         if (!Grow(m_nCount + 1)) return -1;

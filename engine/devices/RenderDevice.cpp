@@ -24,6 +24,8 @@ void CRenderDevice::PreCacheSurface(CSurface*) {}
 void CRenderDevice::FlushSurfaces() {}
 void CRenderDevice::SetTransform(TRANSFORM, const CMatrix4&) {}
 void CRenderDevice::SetVideoMemory(uint64_t) {}
+void CRenderDevice::SetVSync(int) {}
+int CRenderDevice::IsVSynced() { return 0; }
 
 void CRenderDevice::OnCmdRenderinfo(CCommandExec::Tokenizer*, CTextOutDevice* pOut) {
     if (pOut) pOut->Logf("Render device: %s\n", GetClass()->GetName());

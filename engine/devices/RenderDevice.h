@@ -172,6 +172,11 @@ public:
     virtual void OnCmdRenderinfo(CCommandExec::Tokenizer* pTok, CTextOutDevice* pOut);
     // The budget that stands in for video memory, in bytes (0: the device's default).
     virtual void SetVideoMemory(uint64_t nBytes);
+    // Whether the next Init asks the display to pace presents to its refresh
+    // (bOn nonzero, the default) or presents at once.
+    virtual void SetVSync(int bOn);
+    // Nonzero when Present waits for the display's refresh; the base never does.
+    virtual int IsVSynced();
 
     int ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
 

@@ -559,7 +559,8 @@ int CFileSystem::ReadWholeFile(const char* szName, unsigned int nFlags, CTArray<
         CloseFile(p);
         return 0;
     }
-    if (n && aData.AppendCount(static_cast<int>(n)) < 0) {
+    // The read fills the buffer whole (or the buffer is dropped): no zero fill first.
+    if (n && aData.AppendCountUninitialized(static_cast<int>(n)) < 0) {
         CloseFile(p);
         return 0;
     }

@@ -79,6 +79,7 @@ void CKelvadon::Construct(int bKids, const char* szConfigFile) {
     m_pLog = nullptr;
     m_pMainMenu = m_pPauseMenu = nullptr;
     for (auto& p : m_apBackgrounds) p = nullptr;
+    m_nBackgroundsFailed = 0;
     for (auto& p : m_apButtons) p = nullptr;
     SelectSport(0);
     m_pPlayersWnd = nullptr;
@@ -304,14 +305,19 @@ int CKelvadon::LoadScreenMenus() {
     return 1;
 }
 
+CSprite* CKelvadon::NeedBackground(int i) {
+    if (i < 0 || i >= BACKGROUND_COUNT) return nullptr;
+    if (m_apBackgrounds[i] || (m_nBackgroundsFailed & (1u << i))) return m_apBackgrounds[i];
+    const char* szName = kBackgroundFiles[i];
+    if (m_bKids && i == BG_MAIN) szName = "Data/Surfaces/UI/MAIN_Bgrnd-K.spr";
+    if (m_bKids && i == BG_EXIT) szName = "Data/Surfaces/UI/EXIT_Bgrnd-K.spr";
+    // LoadSprite logs a failure; it is not tried again every frame.
+    if (!(m_apBackgrounds[i] = LoadSprite(szName, 1))) m_nBackgroundsFailed |= 1u << i;
+    return m_apBackgrounds[i];
+}
+
 int CKelvadon::LoadResources() {
-    for (int i = 0; i < BACKGROUND_COUNT; ++i) {
-        const char* szName = kBackgroundFiles[i];
-        if (m_bKids && i == BG_MAIN) szName = "Data/Surfaces/UI/MAIN_Bgrnd-K.spr";
-        if (m_bKids && i == BG_EXIT) szName = "Data/Surfaces/UI/EXIT_Bgrnd-K.spr";
-        if (!(m_apBackgrounds[i] = LoadSprite(szName, 1))) return 0;
-    }
-    DrawLoadingScreen(0.0f, 0);
+    // Backgrounds are loaded by the screens that show them (NeedBackground).
     for (int i = 0; i < BUTTON_SPRITE_COUNT; ++i)
         if (!(m_apButtons[i] = LoadSprite(kButtonFiles[i], 1))) return 0;
     DrawLoadingScreen(0.0f, 0);
@@ -371,6 +377,7 @@ void CKelvadon::ReleaseResources() {
     DestroyNameFields();
     for (auto& p : m_apButtons) ReleaseRes(p);
     for (auto& p : m_apBackgrounds) ReleaseRes(p);
+    m_nBackgroundsFailed = 0;
     ReleaseRes(m_pPauseMenu);
     ReleaseRes(m_pMainMenu);
     ReleaseRes(m_pFontNormal);

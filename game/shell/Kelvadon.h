@@ -230,7 +230,11 @@ private:
     void DrawSpriteFrame(CSprite* pSprite, int i, unsigned nFlags);
     const char* GetCaption(int nScreen) const;
     const char* GetScroller(int nScreen, char* szBuf, unsigned nSize) const;
-    CSprite* GetBackground(int nScreen) const;
+    // The screen's background, loaded when a screen first needs it (the
+    // title draws one of nine full-screen pictures); null for none or when
+    // it does not load (reported once).
+    CSprite* GetBackground(int nScreen);
+    CSprite* NeedBackground(int i);
     const char* GetModeName(int nMode) const;
     const char* GetSportName(int nSport) const;
     void MenuInputStep();
@@ -256,6 +260,7 @@ private:
     CMenu* m_pMainMenu;
     CMenu* m_pPauseMenu;
     CSprite* m_apBackgrounds[BACKGROUND_COUNT];
+    unsigned int m_nBackgroundsFailed;  // bit i: background i did not load
     CSprite* m_apButtons[BUTTON_SPRITE_COUNT];
     CClass* m_pSelectedSport;
     int m_nSelectedSport;

@@ -67,21 +67,21 @@ void CKelvadon::DrawText(CFont* pFont, const char* szText, int l, int t, int r, 
     m_pRenderDevice->DrawText(szText, static_cast<unsigned>(strlen(szText)), pFont, &rc, nFlags, nullptr);
 }
 
-CSprite* CKelvadon::GetBackground(int nScreen) const {
+CSprite* CKelvadon::GetBackground(int nScreen) {
     switch (nScreen) {
-        case 21: return m_apBackgrounds[BG_MAIN];
+        case 21: return NeedBackground(BG_MAIN);
         case 0:
         case 4:
         case 1:
         case 200:
-        case 300: return m_apBackgrounds[BG_HIGH];
-        case 6: return m_apBackgrounds[BG_SPORTS];
-        case 2: return m_apBackgrounds[BG_HELP1];
-        case 13: return m_apBackgrounds[BG_HELP2];
-        case 15: return m_apBackgrounds[BG_HELP3];
-        case 100: return m_apBackgrounds[BG_EXIT];
-        case 400: return m_apBackgrounds[BG_AWARD];
-        case 500: return m_apBackgrounds[BG_ESC];
+        case 300: return NeedBackground(BG_HIGH);
+        case 6: return NeedBackground(BG_SPORTS);
+        case 2: return NeedBackground(BG_HELP1);
+        case 13: return NeedBackground(BG_HELP2);
+        case 15: return NeedBackground(BG_HELP3);
+        case 100: return NeedBackground(BG_EXIT);
+        case 400: return NeedBackground(BG_AWARD);
+        case 500: return NeedBackground(BG_ESC);
         default: return nullptr;
     }
 }

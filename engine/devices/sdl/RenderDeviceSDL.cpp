@@ -38,6 +38,8 @@ CRenderDeviceSDL::CRenderDeviceSDL()
       m_pTextOut(nullptr),
       m_pRenderer(nullptr),
       m_bSoftwareRenderer(0),
+      m_bWantVSync(1),
+      m_bVSync(0),
       m_pTexture(nullptr),
       m_pBackBuffer(nullptr),
       m_nWidth(0),
@@ -80,6 +82,7 @@ void CRenderDeviceSDL::TearDown(const char* szMessage) {
     m_pTexture = nullptr;
     m_pRenderer = nullptr;
     m_bSoftwareRenderer = 0;
+    m_bVSync = 0;
     m_pBackBuffer = nullptr;
     m_nWidth = m_nHeight = m_nBitsPerPixel = 0;
     m_bClearPending = 0;
@@ -117,11 +120,15 @@ int CRenderDeviceSDL::SetResolution(unsigned int nWidth, unsigned int nHeight, u
             SDL_SetWindowPosition(m_pWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
         SDL_ShowWindow(m_pWindow);
-        m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, 0);
+        Uint32 nVSync = m_bWantVSync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, nVSync);
+        if (!m_pRenderer) m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_SOFTWARE | nVSync);
         if (!m_pRenderer) m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_SOFTWARE);
         if (!m_pRenderer) return Fail("The renderer could not be created");
         SDL_RendererInfo info;
-        m_bSoftwareRenderer = SDL_GetRendererInfo(m_pRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) ? 1 : 0;
+        int bInfo = SDL_GetRendererInfo(m_pRenderer, &info) == 0;
+        m_bSoftwareRenderer = bInfo && (info.flags & SDL_RENDERER_SOFTWARE) ? 1 : 0;
+        m_bVSync = bInfo && !m_bSoftwareRenderer && (info.flags & SDL_RENDERER_PRESENTVSYNC) ? 1 : 0;
         m_pTexture = SDL_CreateTexture(m_pRenderer, nSdlFormat, SDL_TEXTUREACCESS_STREAMING,
                                        static_cast<int>(nWidth), static_cast<int>(nHeight));
         if (!m_pTexture) return Fail("The back buffer texture could not be created");
@@ -582,7 +589,8 @@ void CRenderDeviceSDL::OnCmdRenderinfo(CCommandExec::Tokenizer* pTok, CTextOutDe
         SDL_RendererInfo info;
         const char* driver = SDL_GetCurrentVideoDriver();
         if (m_pRenderer && SDL_GetRendererInfo(m_pRenderer, &info) == 0)
-            pOut->Logf("Driver:        %s (%s)\n", info.name, driver ? driver : "none");
+            pOut->Logf("Driver:        %s (%s), %s\n", info.name, driver ? driver : "none",
+                       m_bVSync ? "vsync" : "no vsync");
         else
             pOut->Logf("Driver:        back buffer only (%s)\n", driver ? driver : "none");
         pOut->Logf("Video memory:  %.1f MB (%.1f MB available)\n", m_nVideoMemory / 1048576.0,

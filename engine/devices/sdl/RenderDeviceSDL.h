@@ -10,7 +10,7 @@
 // that an opaque full-width picture or fill covers are never filled. Present copies
 // the back buffer into a streaming texture (lock + row copy) and lets the
 // SDL renderer scale it, letterboxed, into the window, which the player may
-// resize. Without a window (Init with a null handle) the device only draws
+// resize; the renderer is asked for vsync unless SetVSync turned it off. Without a window (Init with a null handle) the device only draws
 // into its back buffer.
 #pragma once
 
@@ -68,6 +68,8 @@ public:
     int GetLightCount() override;
     void OnCmdRenderinfo(CCommandExec::Tokenizer* pTok, CTextOutDevice* pOut) override;
     void SetVideoMemory(uint64_t nBytes) override;
+    void SetVSync(int bOn) override { m_bWantVSync = bOn ? 1 : 0; }
+    int IsVSynced() override { return m_bVSync; }
 
     // Adds "screenshot <file.png>" to the device's commands.
     int ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pCompletion) override;
@@ -136,6 +138,10 @@ protected:
     CTextOutDevice* m_pTextOut;
     SDL_Renderer* m_pRenderer;
     int m_bSoftwareRenderer;
+    int m_bWantVSync;
+    // Presents wait for the display: asked for, granted, and not the
+    // software renderer, whose present never waits whatever it reports.
+    int m_bVSync;
     SDL_Texture* m_pTexture;
     SDL_Surface* m_pBackBuffer;
     unsigned int m_nWidth;

@@ -48,6 +48,27 @@ TEST(ProcessorInfo, FeatureListFollowsTheTableOrder) {
     EXPECT_LT(strlen(small), sizeof small);
 }
 
+TEST(ProcessorInfo, InvariantCounterNeedsBothFlagsOnTheFlagsLine) {
+    struct Case {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"processor\t: 0\nflags\t\t: fpu tsc constant_tsc rep_good nonstop_tsc cpuid\n", 1},
+        {"processor\t: 0\nflags\t\t: fpu tsc constant_tsc rep_good\n", 0},
+        {"processor\t: 0\nflags\t\t: fpu nonstop_tsc\n", 0},
+        // Words are whole: a longer flag that starts alike does not count.
+        {"flags\t\t: constant_tsc_x nonstop_tsc\n", 0},
+        // Only the flags line counts, and the first one speaks for all.
+        {"model name\t: constant_tsc nonstop_tsc\nflags\t\t: fpu\n", 0},
+        {"flags\t\t: fpu\nflags\t\t: constant_tsc nonstop_tsc\n", 0},
+        {"flags : nonstop_tsc constant_tsc", 1},
+        {"", 0},
+        {nullptr, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CProcessorInfo::StaticHasInvariantCounter(c.text), c.expected) << (c.text ? c.text : "null");
+}
+
 TEST(ProcessorInfo, DetectFillsOneRecordPerUsableProcessor) {
     CProcessorInfo info;
     ASSERT_EQ(info.Detect(), 1);

@@ -237,3 +237,42 @@ TEST_F(GameTest, CommandsReachTheDevicesAndCompletionListsThem) {
     EXPECT_EQ(g->ticks, 1);
     delete g;
 }
+
+TEST_F(GameTest, FramePacingFollowsMaxFpsVsyncAndTheFixedStep) {
+    // The dummy video driver renders in software: no vsync, so without
+    // r_MaxFps the loop is held to 60 frames a second.
+    struct {
+        const char* szName;
+        const char* szMaxFps;  // null: variable not set
+        const char* szTimestep;
+        int64_t nInterval;
+    } cases[] = {
+        {"default without vsync", nullptr, nullptr, 1000000 / 60},
+        {"set rate", "30", nullptr, 1000000 / 30},
+        {"zero is unlimited", "0", nullptr, 0},
+        {"fixed step runs unthrottled", "30", "-timestep:20000", 0},
+    };
+    for (auto& c : cases) {
+        CAutomation::StaticReset();
+        std::vector<std::string> cfg = StandardDevices();
+        if (c.szMaxFps) cfg.push_back(std::string("set r_MaxFps ") + c.szMaxFps);
+        GameRunDir dir(cfg);
+        if (c.szTimestep) {
+            ASSERT_EQ(CAutomation::StaticParseArgument(c.szTimestep), 1);
+        }
+        CaptureLog log;
+        CTestGame* g = NewTestGame();
+        int64_t nInterval = -1;
+        int bVSync = -1;
+        g->onDraw = [&](CTestGame& game, const CApplication::Frame&) {
+            nInterval = game.GetFrameInterval();
+            bVSync = game.GetRenderDevice()->IsVSynced();
+            game.Quit();
+        };
+        EXPECT_EQ(g->Run(&log, dir.dir.c_str(), "test.cfg"), 0) << c.szName << log.text;
+        EXPECT_EQ(nInterval, c.nInterval) << c.szName;
+        EXPECT_EQ(bVSync, 0) << c.szName;
+        EXPECT_TRUE(log.Has(", no vsync\n")) << c.szName << log.text;
+        delete g;
+    }
+}

@@ -58,6 +58,7 @@ public:
     }
     static float& Accumulator() { return ms_fAccumulator; }
     using CGame::FrameFunc;
+    using CGame::GetFrameInterval;
 };
 
 // A scratch directory with a configuration file; removed afterwards.
