@@ -7,9 +7,11 @@ file(GLOB_RECURSE game_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
 list(REMOVE_ITEM game_srcs ${GAME_ENTRY})
 
 add_library(game_logic OBJECT ${game_srcs})
+# The score upload talks HTTP through libcurl.
+target_link_libraries(game_logic PUBLIC PkgConfig::CURL)
 
 add_executable(Zanderly-Maxo ${GAME_ENTRY} $<TARGET_OBJECTS:game_logic>)
-target_link_libraries(Zanderly-Maxo PRIVATE engine)
+target_link_libraries(Zanderly-Maxo PRIVATE engine PkgConfig::CURL)
 set_target_properties(Zanderly-Maxo PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${ZANDERLY_GAME_DIR}
   # libengine.so is linked into the game directory beside the program.
