@@ -13,7 +13,9 @@
 
 void CKelvadon::OpenUploadDialog() {
     CClass* pClass = CClass::StaticFindClass("CUploadDialog");
-    CUploadDialog* p = pClass && pClass->IsA(CUploadDialog::StaticGetClass())
+    // IsA is true for derived classes only.
+    int bDialog = pClass && (pClass == CUploadDialog::StaticGetClass() || pClass->IsA(CUploadDialog::StaticGetClass()));
+    CUploadDialog* p = bDialog
                            ? static_cast<CUploadDialog*>(CObject::StaticConstructObject(pClass))
                            : nullptr;
     if (!p || !p->Open(this)) {

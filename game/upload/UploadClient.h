@@ -64,6 +64,8 @@ public:
     int Start(Request& rq);
     // 1 when a request is running.
     int IsRunning() const { return m_bRunning; }
+    // 1 when a started request has its result ready for Poll.
+    int IsFinished() const { return m_bRunning && m_bFinished; }
     // 1 with the result once the worker has finished (it is then joined).
     int Poll(Result* pOut);
     // Aborts a running request and waits for the worker.

@@ -3,14 +3,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
+#include "engine/app/Automation.h"
 #include "engine/core/Config.h"
 #include "engine/core/TextOutDevice.h"
 #include "engine/devices/InputDevice.h"
 #include "engine/devices/RenderDevice.h"
+#include "engine/media/Font.h"
 #include "engine/media/Surface.h"
 #include "engine/ui/Edit.h"
 #include "game/highscore/Highscores.h"
@@ -29,13 +32,16 @@ const char* const kLinkTexts[3] = {"Online-Registrierung", "Online-Highscore", "
 const char* const kLinkVars[3] = {"g_UploadLink01", "g_UploadLink02", "g_UploadLink03"};
 // Control rectangles inside the dialog (x, y, w, h), in pixels.
 const int kControls[CUploadDialog::HIT_COUNT][4] = {
-    {170, 420, 160, 24}, {180, 444, 140, 24}, {195, 468, 110, 24}, {10, 489, 90, 28}, {398, 489, 90, 28}};
+    {109, 421, 280, 23}, {129, 444, 240, 23}, {159, 467, 180, 22}, {10, 489, 90, 28}, {398, 489, 90, 28}};
 const RECT kAnswer = {10, 67, 487, 280};
 const unsigned long kPanel = 0xFF1D2A5C, kFrame = 0xFFFFD54A, kArea = 0xFF101838, kButton = 0xFFC40109,
                     kButtonHover = 0xFFE74605, kButtonOff = 0xFF5A5A6A, kFieldBack = 0xFF3A4A8C;
 
 // The text of an HTML page: tags dropped, a few entities and line breaks kept.
-std::string PageText(const std::string& szPage) {
+std::string PageText(const std::string& szFull) {
+    // Only the body is shown: the head holds the title and the style sheet.
+    size_t nBody = szFull.find("<body");
+    std::string szPage = nBody == std::string::npos ? szFull : szFull.substr(nBody);
     std::string out;
     int bInTag = 0;
     std::string szTag;
@@ -44,6 +50,7 @@ std::string PageText(const std::string& szPage) {
         if (bInTag) {
             if (c == '>') {
                 bInTag = 0;
+                szTag = szTag.substr(0, szTag.find('\x01'));
                 if (szTag == "p" || szTag == "/p" || szTag == "br" || szTag == "tr" || szTag == "/h1" || szTag == "/h2")
                     out += '\n';
                 else if (szTag == "/td" || szTag == "/th")
@@ -83,6 +90,37 @@ std::string PageText(const std::string& szPage) {
     return out;
 }
 
+// The text with line feeds put at blanks so that no line is wider than nWidth.
+std::string Wrap(CFont* pFont, const std::string& sz, int nWidth) {
+    std::string out;
+    int nLine = 0, nSinceBlank = 0;
+    size_t nBlank = std::string::npos;
+    for (char c : sz) {
+        if (c == '\n') {
+            out += c;
+            nLine = nSinceBlank = 0;
+            nBlank = std::string::npos;
+            continue;
+        }
+        CFont::FindChar fc;
+        int w = pFont->FindCharacter(static_cast<unsigned char>(c), &fc) ? fc.rect.right - fc.rect.left : 0;
+        if (c == ' ') {
+            nBlank = out.size();
+            nSinceBlank = 0;
+        } else {
+            nSinceBlank += w;
+        }
+        out += c;
+        nLine += w;
+        if (nLine > nWidth && nBlank != std::string::npos) {
+            out[nBlank] = '\n';
+            nLine = nSinceBlank;
+            nBlank = std::string::npos;
+        }
+    }
+    return out;
+}
+
 std::string ConfigString(CKelvadon* pGame, const char* szName) {
     const char* sz = pGame && pGame->GetConfig() ? pGame->GetConfig()->GetVarString(szName) : nullptr;
     return sz ? sz : "";
@@ -108,7 +146,7 @@ int CUploadDialog::Open(CKelvadon* pGame) {
     m_pGame = pGame;
     RECT rc = {(800 - WIDTH) / 2, (600 - HEIGHT) / 2, (800 + WIDTH) / 2, (600 + HEIGHT) / 2};
     CreateWnd(nullptr, "Upload", rc, 0);
-    RECT rcUser = {94, 291, 487, 314}, rcPassword = {94, 323, 487, 346};
+    RECT rcUser = {150, 289, 487, 316}, rcPassword = {150, 321, 487, 348};
     m_pUser = static_cast<CEdit*>(CObject::StaticConstructObject(CEdit::StaticGetClass()));
     m_pPassword = static_cast<CEdit*>(CObject::StaticConstructObject(CEdit::StaticGetClass()));
     if (!m_pUser || !m_pPassword) return 0;
@@ -238,11 +276,19 @@ void CUploadDialog::ShowError(const char* szKey, const char* szDefault) {
     const char* sz = m_pGame ? m_pGame->FindText(szKey) : nullptr;
     m_szMessage = sz ? sz : szDefault;
     m_bPageShown = 0;
+    if (m_pGame && m_pGame->GetLog())
+        m_pGame->GetLog()->Logf(CTextOutDevice::LEVEL_WARNING, "Upload failed: %s\n", m_szMessage.c_str());
 }
 
 void CUploadDialog::TakeResult() {
     CUploadClient::Result r;
-    if (!m_pClient || !m_pClient->Poll(&r)) return;
+    if (!m_pClient) return;
+    // A run on the fixed engine clock waits for the answer, so that it shows
+    // in the same frame every time.
+    if (CAutomation::GetTimestep() > 0)
+        while (m_pClient->IsRunning() && !m_pClient->IsFinished())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!m_pClient->Poll(&r)) return;
     switch (r.nError) {
         case CUploadClient::ERROR_NONE: break;
         case CUploadClient::ERROR_CONNECT: ShowError("upload_error_connect", "No connection to the server."); return;
@@ -274,14 +320,17 @@ void CUploadDialog::DrawLabel(CRenderDevice* pDevice, const char* szText, int x,
                               unsigned nFlags) {
     if (!szText || !m_pGame || !m_pGame->GetNormalFont()) return;
     RECT rc = {m_rcWindow.left + x, m_rcWindow.top + y, m_rcWindow.left + x + w, m_rcWindow.top + y + h};
-    pDevice->DrawText(szText, static_cast<unsigned>(strlen(szText)), m_pGame->GetNormalFont(), &rc, nFlags, nullptr);
+    std::string sz = nFlags & CRenderDevice::TEXT_SINGLELINE ? szText : Wrap(m_pGame->GetNormalFont(), szText, w);
+    pDevice->DrawText(sz.data(), static_cast<unsigned>(sz.size()), m_pGame->GetNormalFont(), &rc, nFlags, nullptr);
 }
 
 void CUploadDialog::OnDraw(CRenderDevice* pDevice) {
     if (!m_bOpen || !pDevice) return;
     int x = m_rcWindow.left, y = m_rcWindow.top;
     pDevice->DrawRect(x - 3, y - 3, WIDTH + 6, HEIGHT + 6, pDevice->ColorToBBColor(kFrame));
-    pDevice->DrawRect(x, y, WIDTH, HEIGHT, pDevice->ColorToBBColor(kPanel));
+    // The panel (the window's background) and the two fields.
+    SetBKColor(pDevice->ColorToBBColor(kPanel));
+    CWnd::OnDraw(pDevice);
     if (m_pHeader) {
         pDevice->DrawSurface(x, y, m_pHeader, 0, nullptr);
     } else {
@@ -293,10 +342,9 @@ void CUploadDialog::OnDraw(CRenderDevice* pDevice) {
     const std::string& szShown = m_bPageShown ? m_szPageText : m_szMessage;
     DrawLabel(pDevice, szShown.c_str(), kAnswer.left + 6, kAnswer.top + 4, kAnswer.right - kAnswer.left - 12,
               kAnswer.bottom - kAnswer.top - 8, CRenderDevice::TEXT_ELLIPSIS);
-    DrawLabel(pDevice, "Nutzername:", 10, 291, 84, 23, 0);
-    DrawLabel(pDevice, "Passwort:", 10, 323, 84, 23, 0);
-    CWnd::OnDraw(pDevice);
-    DrawLabel(pDevice, m_pGame ? m_pGame->FindText("upload_help") : nullptr, 10, 356, 477, 58, 0);
+    DrawLabel(pDevice, "Nutzername:", 10, 291, 138, 25, CRenderDevice::TEXT_SINGLELINE);
+    DrawLabel(pDevice, "Passwort:", 10, 323, 138, 25, CRenderDevice::TEXT_SINGLELINE);
+    DrawLabel(pDevice, m_pGame ? m_pGame->FindText("upload_help") : nullptr, 10, 352, 477, 66, 0);
     for (int i = 0; i < 3; ++i) {
         RECT rc = GetControlRect(i);
         DrawLabel(pDevice, kLinkTexts[i], rc.left - x, rc.top - y, rc.right - rc.left, rc.bottom - rc.top,
