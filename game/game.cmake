@@ -6,10 +6,19 @@ set(GAME_ENTRY ${CMAKE_CURRENT_SOURCE_DIR}/shell/Main.cpp)
 file(GLOB_RECURSE game_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
 list(REMOVE_ITEM game_srcs ${GAME_ENTRY})
 
+# The upload protocol (form encoding, answers, the check string) is one small
+# library that the game and the score server both link, so that they share
+# the check string's constants.
+set(UPLOAD_PROTOCOL_SRCS ${CMAKE_CURRENT_SOURCE_DIR}/upload/ScoreCheck.cpp ${CMAKE_CURRENT_SOURCE_DIR}/upload/UploadForm.cpp)
+list(REMOVE_ITEM game_srcs ${UPLOAD_PROTOCOL_SRCS})
+add_library(upload_protocol STATIC ${UPLOAD_PROTOCOL_SRCS})
+
 add_library(game_logic OBJECT ${game_srcs})
+# The score upload talks HTTP through libcurl.
+target_link_libraries(game_logic PUBLIC upload_protocol PkgConfig::CURL)
 
 add_executable(Zanderly-Maxo ${GAME_ENTRY} $<TARGET_OBJECTS:game_logic>)
-target_link_libraries(Zanderly-Maxo PRIVATE engine)
+target_link_libraries(Zanderly-Maxo PRIVATE engine upload_protocol PkgConfig::CURL)
 set_target_properties(Zanderly-Maxo PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${ZANDERLY_GAME_DIR}
   # libengine.so is linked into the game directory beside the program.

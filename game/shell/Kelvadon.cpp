@@ -26,6 +26,7 @@
 #include "engine/ui/Wnd.h"
 #include "game/contest/Contest.h"
 #include "game/highscore/Highscores.h"
+#include "game/upload/UploadDialog.h"
 
 ENGINE_IMPLEMENT_CLASS(CKelvadon, CGame)
 
@@ -105,6 +106,7 @@ void CKelvadon::Construct(int bKids, const char* szConfigFile) {
     m_nLoadingChannel = -1;
     m_nPreliminaryShown = 0;
     m_bCursorHidden = 0;
+    m_pUploadDialog = nullptr;
     m_bInContestTick = 0;
     m_bPendingState = 0;
     m_nPendingState = 0;
@@ -386,6 +388,7 @@ void CKelvadon::ReleaseResources() {
 }
 
 void CKelvadon::Exit() {
+    CloseUploadDialog();
     if (m_pContest) {
         m_pContest->Exit();
         delete m_pContest;

@@ -44,6 +44,7 @@ class CSound;
 class CSprite;
 class CSurface;
 class CTextOutDeviceFile;
+class CUploadDialog;
 class CWnd;
 struct RECT;
 
@@ -194,6 +195,8 @@ public:
     int GetPreliminaryShownCount() const { return m_nPreliminaryShown; }
     // Makes main-menu sub-menu szScreen current and enters state 0.
     void GoToMainScreen(const char* szScreen);
+    // The upload dialog while it is open (ShellUpload.cpp), else null.
+    CUploadDialog* GetUploadDialog() const { return m_pUploadDialog; }
 
 protected:
     // "Zanderly.cfg" of the game's text archive.
@@ -213,6 +216,11 @@ private:
     void EnterHighscore();
     void ShowMouseCursor(int bShow);
     void PlayMusic();
+    // Upload dialog (ShellUpload.cpp). StepUploadDialog runs its update step
+    // and returns 1 while it is open.
+    void OpenUploadDialog();
+    int StepUploadDialog();
+    void CloseUploadDialog();
     int BitsFromVar(const char* szName);
 
     // Screens (ShellScreens.cpp).
@@ -297,6 +305,7 @@ private:
 
     int m_nPreliminaryShown;
     int m_bCursorHidden;
+    CUploadDialog* m_pUploadDialog;
     // A contest that ends itself asks for the change from inside its own
     // OnTick; the change is carried out once OnTick has returned, so the
     // contest is never destroyed while one of its operations is still running.

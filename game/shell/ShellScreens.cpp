@@ -18,7 +18,7 @@
 #include "game/shell/Kelvadon.h"
 #include "game/shell/Standings.h"
 #include "game/contest/TextFormat.h"
-#include "game/shell/UploadHook.h"
+#include "game/upload/UploadDialog.h"
 
 namespace {
 
@@ -138,6 +138,7 @@ void CKelvadon::DrawFunc(const Frame& frame) {
         if (m_pContest) m_pContest->OnDraw(frame);
     } else {
         DrawMenuScreen(frame);
+        if (m_pUploadDialog) m_pUploadDialog->OnDraw(rd);
     }
     m_Notice.Draw(rd, m_pFontNormal);
     rd->EndScene();
@@ -377,6 +378,7 @@ int CKelvadon::ItemUnderMouse(const POINT& pt) {
 void CKelvadon::TickFunc() {
     if (m_bQuit) return;
     m_Notice.Advance(static_cast<int64_t>(GetTickDuration() * 1000000.0f));
+    if (StepUploadDialog()) return;
     if (m_nState == STATE_CONTEST) {
         ExecuteBindings();
         if (m_pContest) {
@@ -401,12 +403,7 @@ void CKelvadon::RunCommand(int nCommand) {
             if (m_nMode != MODE_TRAINING) SelectSport(0);
             StartContest();
             break;
-        case 202:
-            // The dialog is modal; the music comes back after it.
-            GameRunUploadDialog(this);
-            PlayMusic();
-            GoToMainScreen("0");
-            break;
+        case 202: OpenUploadDialog(); break;
         case 203: GoToMainScreen(m_nMode == MODE_TRAINING ? "6" : "0"); break;
         case 301: Advance(); break;
         case 302: SetState(STATE_PAUSE); break;
