@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config git
   libsdl2-dev zlib1g-dev libminizip-dev libogg-dev libvorbis-dev
   libcurl4-openssl-dev liblitehtml-dev libgumbo-dev libpng-dev
-  libcpp-httplib-dev libsodium-dev libsqlite3-dev libpq-dev postgresql
+  libcpp-httplib-dev libsodium-dev libsqlite3-dev libpq-dev
   libcairo2-dev libfreetype-dev fonts-comic-neue fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick espeak-ng
