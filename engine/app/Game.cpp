@@ -20,6 +20,7 @@
 #include "engine/devices/sdl/RenderDeviceSDL.h"
 #include "engine/devices/sdl/WindowSDL.h"
 #include "engine/media/Bitmap.h"
+#include "engine/ui/Edit.h"
 #include "engine/ui/Wnd.h"
 
 ENGINE_IMPLEMENT_ABSTRACT_CLASS(CGame, CApplication)
@@ -114,8 +115,15 @@ int CGame::Init() {
     if (CAutomation::GetRecordFile()) {
         m_pRecorder = new CInputRecorder;
         if (!m_pRecorder->Start(CAutomation::GetRecordFile(), &m_nFrameNumber, m_pInputDevice, pOut)) return 0;
+        m_pRecorder->SetSecretTest(&CGame::StaticIsSecretFocus, nullptr);
     }
     return 1;
+}
+
+int CGame::StaticIsSecretFocus(void*) {
+    CWnd* pFocus = CWnd::GetFocus();
+    return pFocus && pFocus->IsKindOf(CEdit::StaticGetClass()) &&
+           (static_cast<CEdit*>(pFocus)->GetStyle() & CEdit::STYLE_PASSWORD);
 }
 
 int CGame::InitInputDevice() {

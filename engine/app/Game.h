@@ -82,6 +82,8 @@ public:
 
     // Routes a message to the game that owns hWnd (its WindowProc).
     static long StaticWindowProc(HWND hWnd, unsigned int nMsg, unsigned int wParam, long lParam);
+    // 1 while a password field has the focus (the input record leaves its characters out).
+    static int StaticIsSecretFocus(void*);
 
 protected:
     int InitInputDevice();

@@ -8,7 +8,20 @@
 #include "engine/devices/InputDevice.h"
 #include "engine/devices/sdl/InputDeviceSDL.h"
 
-CInputRecorder::CInputRecorder() : m_pFile(nullptr), m_pnFrame(nullptr), m_pInput(nullptr) {}
+CInputRecorder::CInputRecorder()
+    : m_pFile(nullptr), m_pnFrame(nullptr), m_pInput(nullptr), m_pfnSecret(nullptr), m_pSecretUser(nullptr) {}
+
+namespace {
+
+// Keys whose press types a character (letters, digits, punctuation, the
+// keypad's digits and signs).
+bool TypesCharacter(const SDL_Keysym& k) {
+    if (k.sym >= SDLK_SPACE && k.sym < SDLK_DELETE) return true;
+    return k.scancode >= SDL_SCANCODE_KP_DIVIDE && k.scancode <= SDL_SCANCODE_KP_PERIOD &&
+           k.scancode != SDL_SCANCODE_KP_ENTER;
+}
+
+}  // namespace
 
 CInputRecorder::~CInputRecorder() { Stop(); }
 
@@ -35,10 +48,12 @@ void CInputRecorder::Stop() {
 
 int CInputRecorder::FormatEvent(const SDL_Event& e, uint32_t nFrame, char* szOut, int nSize) const {
     const int kButtons[6] = {-1, 0, 2, 1, 3, -1};  // SDL button -> engine button
+    const bool bSecret = m_pfnSecret && m_pfnSecret(m_pSecretUser);
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) return 0;
+            if (bSecret && TypesCharacter(e.key.keysym)) return 0;
             const char* name = CInputDevice::StaticGetKeyName(CInputDeviceSDL::StaticScancodeToKeyCode(e.key.keysym.scancode));
             if (!name) return 0;
             // Names are Windows-1252; the script is UTF-8.
@@ -57,6 +72,13 @@ int CInputRecorder::FormatEvent(const SDL_Event& e, uint32_t nFrame, char* szOut
             t[sizeof(t) - 1] = 0;
             for (char* p = t; *p; ++p)
                 if (*p == '\n' || *p == '\r') *p = ' ';
+            if (bSecret) {
+                // One star per character: UTF-8 continuation bytes add none.
+                char* q = t;
+                for (const char* p = t; *p; ++p)
+                    if ((*p & 0xC0) != 0x80) *q++ = '*';
+                *q = 0;
+            }
             return t[0] && snprintf(szOut, static_cast<size_t>(nSize), "%u text %s", nFrame, t) > 0;
         }
         case SDL_MOUSEMOTION: {

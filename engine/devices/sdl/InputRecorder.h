@@ -26,6 +26,13 @@ public:
     // Stops watching and closes the file.
     void Stop();
     void SetInputDevice(CInputDevice* pInput) { m_pInput = pInput; }
+    // While pfnSecret(pUser) returns 1 (a password field has the focus),
+    // typed text is written as one "*" per character and the keys that type
+    // characters are left out, so a record never holds a secret.
+    void SetSecretTest(int (*pfnSecret)(void*), void* pUser) {
+        m_pfnSecret = pfnSecret;
+        m_pSecretUser = pUser;
+    }
 
     // The script line for one SDL event (no line end), or 0 when the event
     // is not recorded. For tests and the watch.
@@ -37,4 +44,6 @@ private:
     FILE* m_pFile;
     const uint32_t* m_pnFrame;
     CInputDevice* m_pInput;
+    int (*m_pfnSecret)(void*);
+    void* m_pSecretUser;
 };

@@ -190,6 +190,47 @@ TEST_F(AutomationTest, RecordedLinesReadBackAsTheSameActions) {
     EXPECT_EQ(s.GetAction(3).nValue, 2);
 }
 
+TEST_F(AutomationTest, RecordLeavesOutWhatIsTypedIntoAPasswordField) {
+    CInputRecorder rec;
+    int bSecret = 0;
+    rec.SetSecretTest([](void* p) { return *static_cast<int*>(p); }, &bSecret);
+    SDL_Event t;
+    memset(&t, 0, sizeof(t));
+    t.type = SDL_TEXTINPUT;
+    strcpy(t.text.text, "p\xC3\xBCw1");
+    SDL_Event letter = KeyEvent(nullptr, SDL_SCANCODE_P, true);
+    letter.key.keysym.sym = SDLK_p;
+    SDL_Event digit = KeyEvent(nullptr, SDL_SCANCODE_KP_1, true);
+    digit.key.keysym.sym = SDLK_KP_1;
+    SDL_Event enter = KeyEvent(nullptr, SDL_SCANCODE_RETURN, true);
+    enter.key.keysym.sym = SDLK_RETURN;
+    SDL_Event tab = KeyEvent(nullptr, SDL_SCANCODE_TAB, true);
+    tab.key.keysym.sym = SDLK_TAB;
+    struct {
+        SDL_Event* e;
+        const char* open;    // the line outside a password field (null: none)
+        const char* secret;  // the line while one has the focus
+    } cases[] = {{&t, "3 text p\xC3\xBCw1", "3 text ****"},
+                 {&letter, "3 key p down", nullptr},
+                 {&digit, "3 key num1 down", nullptr},
+                 {&enter, "3 key return down", "3 key return down"},
+                 {&tab, "3 key tab down", "3 key tab down"}};
+    for (auto& c : cases) {
+        for (int s = 0; s < 2; ++s) {
+            bSecret = s;
+            const char* want = s ? c.secret : c.open;
+            char line[128];
+            int ok = rec.FormatEvent(*c.e, 3, line, sizeof(line));
+            if (!want) {
+                EXPECT_EQ(ok, 0) << (c.open ? c.open : "");
+                continue;
+            }
+            ASSERT_EQ(ok, 1);
+            EXPECT_STREQ(line, want);
+        }
+    }
+}
+
 TEST_F(AutomationTest, PlayedScriptDrivesTheGameAndIsRecordedAndQuits) {
     std::vector<std::string> cfg = StandardDevices();
     cfg.push_back("bind a testdown testup");
