@@ -57,9 +57,11 @@ TEST(AssetGenerator, SameBytesOnEveryRun) {
     char tmpl[] = "/tmp/zanderly-assets-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(tmpl));
     std::string dir = tmpl;
-    std::string cfg = std::string(src) + "/assets/data/Sprint.cfg";
     std::vector<std::string> extra;
-    if (access(cfg.c_str(), R_OK) == 0) extra = {"--sprint-cfg", cfg};
+    for (const char* flag : {"--sprint-cfg", "--hurdle-cfg"}) {
+        std::string cfg = std::string(src) + (flag[2] == 's' ? "/assets/data/Sprint.cfg" : "/assets/data/Hurdle.cfg");
+        if (access(cfg.c_str(), R_OK) == 0) extra.insert(extra.end(), {flag, cfg});
+    }
     std::map<std::string, std::string> runs[2];
     for (int i = 0; i < 2; ++i) {
         std::vector<std::string> args = {exe, "generate", dir + "/run" + std::to_string(i)};

@@ -116,6 +116,9 @@ std::vector<SoundCase> Sounds() {
         v.push_back({std::string("Data/Sounds/All/") + s + ".ogg", 0.08, 10, false});
     for (const char* s : {"RUN_Ready", "RUN_Set", "RUN_Starter", "RUN_JumpStart", "RUN_Finish", "RUN_FStep", "RUN_FStep2"})
         v.push_back({std::string("Data/Sounds/Run/") + s + ".ogg", 0.05, 5, false});
+    for (const char* s : {"HR_Jump", "HR_Land", "HR_Hurdle_Touch", "HR_Hurdle_Knock", "HR_Hurdle_Bounce1",
+                          "HR_Hurdle_Bounce2"})
+        v.push_back({std::string("Data/Sounds/Hurdle/") + s + ".ogg", 0.05, 3, false});
     return v;
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string kUi = "Data/Surfaces/UI/", kSp = "Data/Surfaces/Sprint/";
+const std::string kUi = "Data/Surfaces/UI/", kSp = "Data/Surfaces/Sprint/", kHr = "Data/Surfaces/Hurdle/";
 
 // 24-bit pixel at x, y as 0xRRGGBB (the generator writes 24-bit pictures).
 uint32_t Pixel(CBitmap* b, int x, int y) {
@@ -67,6 +67,17 @@ std::vector<SpriteCase> Sprites() {
     for (const char* a : {"SP_Idle1_Start", "SP_Idle1_Cycle", "SP_Idle1_Stop", "SP_End_Happy", "SP_End_Happy_Blink",
                           "SP_End_Unhappy", "SP_End_Unhappy_Blink"})
         v.push_back({kSp + a + ".spr", -1, true});
+    v.push_back({kHr + "HR_Display_T.spr", -1, false});
+    v.push_back({kHr + "HR_Keys.spr", -1, true});
+    v.push_back({kHr + "HR_Track_Tiles.spr", -1, true});
+    v.push_back({kHr + "HR_Hurdle_Tiles.spr", -1, true});
+    for (const char* a : {"HR_Run_Start_S", "HR_Run_Start_M", "HR_Run_Stop_S", "HR_Run_Stop_M", "HR_Run_Cycle", "HR_Jump"}) {
+        v.push_back({kHr + a + ".spr", -1, true});
+        v.push_back({kHr + a + "_Shad.spr", -1, true});
+    }
+    for (const char* a : {"HR_Idle1_Start", "HR_Idle1_Cycle", "HR_Idle1_Stop", "HR_End_Happy", "HR_End_Happy_Blink",
+                          "HR_End_Unhappy", "HR_End_Unhappy_Blink"})
+        v.push_back({kHr + a + ".spr", -1, true});
     return v;
 }
 

@@ -77,9 +77,16 @@ std::vector<Pose> Blink(const Pose& p);
 
 // Writes path + ".spr" (frames 170 x 170 at scale 1, hot spot on the ground
 // point) and, when shadow is set, path + "_Shad.spr" cast in shadowColour.
+// extraUp pixels of room above the athlete are for poses in the air.
 constexpr uint32_t kTrackShadow = 0x8A3322;
 void WriteAthlete(Output& out, const std::string& path, double fps, const std::vector<Pose>& poses,
-                  bool shadow, double scale = kSprintScale, uint32_t shadowColour = kTrackShadow);
+                  bool shadow, double scale = kSprintScale, uint32_t shadowColour = kTrackShadow,
+                  int extraUp = 0);
+// Writes only the shadow sprite (file is the whole name): for animations
+// whose shadow is cast from other poses than the drawn ones (a jump's
+// shadow stays on the ground).
+void WriteShadow(Output& out, const std::string& file, double fps, const std::vector<Pose>& poses,
+                 double scale = kSprintScale, uint32_t shadowColour = kTrackShadow);
 // Frames of a looping cycle at which a foot takes over the weight (cues[0]
 // near foot, cues[1] far foot; -1 when it never does).
 void StepCues(const std::vector<Pose>& cycle, int cues[2]);

@@ -84,17 +84,21 @@ std::vector<Pose> Range(int n, const std::function<Pose(int)>& f) {
 }
 
 void WriteAthlete(Output& out, const std::string& path, double fps, const std::vector<Pose>& poses,
-                  bool shadow, double scale, uint32_t shadowColour) {
+                  bool shadow, double scale, uint32_t shadowColour, int extraUp) {
     Sheet sheet(1800);
     const int left = (int)(kAthleteLeft * scale), right = (int)(kAthleteRight * scale),
-              up = (int)(kAthleteUp * scale), down = (int)(kAthleteDown * scale);
+              up = (int)(kAthleteUp * scale) + extraUp, down = (int)(kAthleteDown * scale);
     for (const Pose& p : poses) {
         Image im(left + right, up + down);
         DrawAthlete(im.Cr(), p, left, up, scale);
         sheet.Add(std::move(im), left, up);
     }
     out.WriteSheetSprite(path + ".spr", fps, sheet);
-    if (!shadow) return;
+    if (shadow) WriteShadow(out, path + "_Shad.spr", fps, poses, scale, shadowColour);
+}
+
+void WriteShadow(Output& out, const std::string& file, double fps, const std::vector<Pose>& poses, double scale,
+                 uint32_t shadowColour) {
     Sheet sh(1800);
     const int sl = (int)(40 * scale), sr = (int)(170 * scale), su = (int)(48 * scale), sd = 6;
     for (const Pose& p : poses) {
@@ -105,7 +109,7 @@ void WriteAthlete(Output& out, const std::string& path, double fps, const std::v
     KeyMode km;
     km.matte = shadowColour;
     km.threshold = 0.5;
-    out.WriteSheetSprite(path + "_Shad.spr", fps, sh, km);
+    out.WriteSheetSprite(file, fps, sh, km);
 }
 
 // Frames at which a foot takes over the weight (near foot first, far second).

@@ -12,6 +12,7 @@
 #include "tools/assets/Recipes.h"
 
 #include <cmath>
+#include <vector>
 
 namespace assets {
 
@@ -47,7 +48,9 @@ void Inset(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_stroke(cr);
 }
 
-void MakeTopDisplay(Output& out) {
+}  // namespace
+
+void MakeTopDisplay(Output& out, const std::string& path, const char* title) {
     Sheet s;
     KeyMode km;
     km.opaque = true;
@@ -64,7 +67,7 @@ void MakeTopDisplay(Output& out) {
         TopBars(cr, 300, 22, 200);
         Panel(cr, 2, 2, 196, 36, 16, pal::Yellow, pal::Orange, 2.5);
         SetFont(cr, FACE_COMIC_BOLD, 22);
-        OutlinedText(cr, "Sprint 100 m", 100, 28, 0.5, 0xFFFFFF, pal::Ink, 2.2);
+        OutlinedText(cr, title, 100, 28, 0.5, 0xFFFFFF, pal::Ink, 2.2);
         s.Add(std::move(im), 300, 22);
     }
     {  // Score panel behind "000000".
@@ -88,8 +91,10 @@ void MakeTopDisplay(Output& out) {
         OutlinedText(c2, "SCORE", 76, 18, 1, pal::Yellow, pal::Ink, 1.6);
         s.Add(std::move(im2), 518, 24);
     }
-    out.WriteSheetSprite("Data/Surfaces/Sprint/SP_Display_T.spr", 0, s, km);
+    out.WriteSheetSprite(path, 0, s, km);
 }
+
+namespace {
 
 void MakeBottomDisplay(Output& out) {
     KeyMode km;
@@ -273,17 +278,50 @@ void Key(cairo_t* cr, double x, double y, double angle, bool down) {
     }
 }
 
-void MakeKeys(Output& out) {
-    // Press Up to start, then tap Left and Right in turn.
+// The wide action key with its label, pressed or not.
+void SpaceKey(cairo_t* cr, double x, double y, bool down) {
+    double d = down ? 4 : 0;
+    RoundRect(cr, x, y + 5, 150, 44, 9);
+    SetColor(cr, pal::Ink);
+    cairo_fill(cr);
+    RoundRect(cr, x, y + d, 150, 44, 9);
+    VGradient(cr, y + d, y + 44 + d, down ? 0xFFF08A : 0xFFFFFF, down ? 0xFFB81F : 0xCDD2E0);
+    cairo_fill_preserve(cr);
+    SetColor(cr, pal::Ink);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    SetFont(cr, FACE_COMIC_BOLD, 20);
+    OutlinedText(cr, "SPACE", x + 75, y + 29 + d, 0.5, pal::Ink, pal::Ink, 0);
+    if (down) {
+        // Motion marks at both ends: the key is being hit.
+        for (int sgn = -1; sgn <= 1; sgn += 2)
+            for (int i = -1; i <= 1; ++i) {
+                double x0 = x + 75 + sgn * 82, yy = y + 24 + d + i * 11;
+                cairo_move_to(cr, x0, yy);
+                cairo_line_to(cr, x0 + sgn * 12, yy + i * 4);
+            }
+        SetColor(cr, pal::Orange);
+        cairo_set_line_width(cr, 3.5);
+        cairo_stroke(cr);
+    }
+}
+
+}  // namespace
+
+void MakeKeyHelp(Output& out, const std::string& path, const char* action) {
+    // Press Up to start, then tap Left and Right in turn, then (for the
+    // events with an action) Space at the right moment.
     Sheet s;
     struct Step {
-        int up, left, right;  // 0 off, 1 shown, 2 pressed
+        int up, left, right, space;  // 0 off, 1 shown, 2 pressed
         const char* text;
     };
-    const Step steps[] = {{1, 0, 0, "Press Up to start"}, {2, 0, 0, "Press Up to start"},
-                          {2, 0, 0, "Press Up to start"}, {1, 0, 0, "Press Up to start"},
-                          {0, 2, 1, "then tap Left, Right..."}, {0, 1, 2, "then tap Left, Right..."},
-                          {0, 2, 1, "then tap Left, Right..."}, {0, 1, 2, "then tap Left, Right..."}};
+    std::vector<Step> steps = {{1, 0, 0, 0, "Press Up to start"}, {2, 0, 0, 0, "Press Up to start"},
+                               {2, 0, 0, 0, "Press Up to start"}, {1, 0, 0, 0, "Press Up to start"},
+                               {0, 2, 1, 0, "then tap Left, Right..."}, {0, 1, 2, 0, "then tap Left, Right..."},
+                               {0, 2, 1, 0, "then tap Left, Right..."}, {0, 1, 2, 0, "then tap Left, Right..."}};
+    if (action)
+        for (int k : {1, 2, 2, 1}) steps.push_back({0, 0, 0, k, action});
     for (const Step& st : steps) {
         Image im(300, 130);
         cairo_t* cr = im.Cr();
@@ -292,21 +330,20 @@ void MakeKeys(Output& out) {
         if (st.up) Key(cr, 123, 18, 0, st.up == 2);
         if (st.left) Key(cr, 80, 18, -M_PI / 2, st.left == 2);
         if (st.right) Key(cr, 166, 18, M_PI / 2, st.right == 2);
+        if (st.space) SpaceKey(cr, 75, 22, st.space == 2);
         SetFont(cr, FACE_COMIC_BOLD, 22);
         OutlinedText(cr, st.text, 150, 110, 0.5, pal::Ink, pal::Ink, 0);
         s.Add(std::move(im), 250, 380);
     }
-    out.WriteSheetSprite("Data/Surfaces/Sprint/SP_Keys.spr", 3, s);
+    out.WriteSheetSprite(path, 3, s);
 }
-
-}  // namespace
 
 void MakeDisplay(Output& out) {
     out.SetFamily("display");
-    MakeTopDisplay(out);
+    MakeTopDisplay(out, "Data/Surfaces/Sprint/SP_Display_T.spr", "Sprint 100 m");
     MakeBottomDisplay(out);
     MakeHead(out);
-    MakeKeys(out);
+    MakeKeyHelp(out, "Data/Surfaces/Sprint/SP_Keys.spr", nullptr);
 }
 
 }  // namespace assets

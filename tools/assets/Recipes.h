@@ -8,6 +8,7 @@ namespace assets {
 // Track geometry that the sprint's drawing formulas and its configuration fix.
 struct TrackLayout {
     double finishDistance = 1700;  // g_SP_FinishDistance
+    double hurdleFinish = 1760;     // g_HR_FinishDistance
 };
 
 void MakeFonts(Output& out);
@@ -16,5 +17,13 @@ void MakeLoading(Output& out);
 void MakeDisplay(Output& out);
 void MakeSprint(Output& out, const TrackLayout& layout);
 void MakeSounds(Output& out);
+void MakeHurdle(Output& out, const TrackLayout& layout);
+void MakeHurdleSounds(Output& out);
+
+// Shared display pieces of every event: the top display with the event's
+// badge, and the key help (Up, Left/Right, and the action key with its line
+// when action is set).
+void MakeTopDisplay(Output& out, const std::string& path, const char* title);
+void MakeKeyHelp(Output& out, const std::string& path, const char* action);
 
 }  // namespace assets

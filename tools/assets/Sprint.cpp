@@ -12,6 +12,7 @@
 //   r = 6.824 and crosses c = 4.5 when the clock stops (d + 10 v = F - 50).
 #include "tools/assets/Athlete.h"
 #include "tools/assets/Recipes.h"
+#include "tools/assets/TrackStrip.h"
 
 #include <cmath>
 #include <cstdio>
@@ -98,26 +99,6 @@ void MakeAthlete(Output& out, int cues[2]) {
     WriteAthlete(out, kDir + "SP_End_Happy_Blink", 12, Blink(vic), false);
     WriteAthlete(out, kDir + "SP_End_Unhappy", 8, Tween(sad, 10), false);
     WriteAthlete(out, kDir + "SP_End_Unhappy_Blink", 12, Blink(slump), false);
-}
-
-double Smooth(double e0, double e1, double x) {
-    double t = std::min(1.0, std::max(0.0, (x - e0) / (e1 - e0)));
-    return t * t * (3 - 2 * t);
-}
-
-// Coverage of a band centred on c with half width hw (pixels, 1 px soft edge).
-double Band(double d, double hw) { return 1.0 - Smooth(hw - 0.5, hw + 0.5, std::fabs(d)); }
-
-// Callers flush the surface before and mark it dirty after their loops.
-void PutPixel(Image& im, int x, int y, uint32_t rgb, double a) {
-    unsigned char* d = cairo_image_surface_get_data(im.Surface());
-    int stride = cairo_image_surface_get_stride(im.Surface());
-    uint32_t A = (uint32_t)std::lround(a * 255);
-    uint32_t r = (uint32_t)std::lround(((rgb >> 16) & 0xFF) * a);
-    uint32_t g = (uint32_t)std::lround(((rgb >> 8) & 0xFF) * a);
-    uint32_t b = (uint32_t)std::lround((rgb & 0xFF) * a);
-    uint32_t v = (A << 24) | (r << 16) | (g << 8) | b;
-    std::memcpy(d + (size_t)y * stride + (size_t)x * 4, &v, 4);
 }
 
 // Band edges along the diagonal u = y + x / 2 (screen coordinates).
@@ -309,71 +290,13 @@ void MakeTrack(Output& out, const TrackLayout& lay) {
     // with that f. The start line is the anchor's column at distance 0, the
     // finish line its column when the clock stops.
     const double F = lay.finishDistance - 50;
-    const double cAthleteStart = (412 + 4 * F) / 136;
-    const double cStart = cAthleteStart - 0.42;
-    const double cFinish = 412.0 / 136;
-    const int width = (int)std::ceil(cAthleteStart) + 13, height = 9;
-    auto rOfU = [](double u) { return 6.824 + (u - kUAthlete) / 68.0; };
-    const double rFirst = rOfU(kUAthlete - 170), rLast = rOfU(kUAthlete + 102);
-    const double pxPerUnit = 1.0 / std::sqrt(1.0 / (136.0 * 136.0) + 1.0 / (68.0 * 68.0));
-
-    std::vector<Image> tiles;
-    std::vector<std::string> keys;
-    std::map<std::string, int> seen;
-    std::vector<int> ids((size_t)width * height, -1);
-    for (int r = 0; r < height; ++r) {
-        for (int c = 0; c < width; ++c) {
-            Image im(136, 68);
-            cairo_set_operator(im.Cr(), CAIRO_OPERATOR_CLEAR);
-            cairo_paint(im.Cr());
-            cairo_surface_flush(im.Surface());
-            std::string key(136 * 68, '\0');
-            bool any = false;
-            for (int py = 0; py < 68; ++py) {
-                for (int px = 0; px < 136; ++px) {
-                    double cx = px + 0.5, cy = py + 0.5;
-                    if (std::fabs(cx - 68) / 68 + std::fabs(cy - 34) / 34 >= 1) continue;
-                    double X = 68.0 * c + 68.0 * r + cx, Y = -34 - 34.0 * c + 34.0 * r + cy;
-                    double rc = ((X - 68) / 68 + Y / 34) / 2, cc = ((X - 68) / 68 - Y / 34) / 2;
-                    double a = 0;
-                    bool inLanes = rc > rFirst - 0.05 && rc < rLast + 0.05;
-                    for (int k = 0; k <= 4; ++k) a = std::max(a, Band((rc - (rFirst + k)) * pxPerUnit, 2.2));
-                    if (rc > rFirst && rc < rLast) {
-                        a = std::max(a, Band((cc - cStart) * pxPerUnit, 3.0));
-                        double fd = (cc - cFinish) * pxPerUnit;
-                        if (std::fabs(fd) < 9) {
-                            // The finish: a checkered band between two white lines.
-                            double along = (rc - rFirst) * pxPerUnit;
-                            bool dark = ((int)std::floor(along / 6) + (int)std::floor((fd + 9) / 6)) & 1;
-                            a = std::max(a, dark ? 0.0 : 1.0);
-                            a = std::max(a, Band(std::fabs(fd) - 8, 1.2));
-                        }
-                    }
-                    (void)inLanes;
-                    if (a <= 0.01) continue;
-                    uint32_t col = 0xFFFFFF;
-                    PutPixel(im, px, py, col, a);
-                    key[(size_t)py * 136 + px] = (char)(1 + (int)std::lround(a * 200));
-                    any = true;
-                }
-            }
-            cairo_surface_mark_dirty(im.Surface());
-            if (!any) continue;
-            auto it = seen.find(key);
-            if (it == seen.end()) {
-                it = seen.emplace(key, (int)tiles.size()).first;
-                tiles.push_back(std::move(im));
-            }
-            ids[(size_t)r * width + c] = it->second;
-        }
-    }
-    Sheet sheet(1088);
-    for (Image& t : tiles) sheet.Add(std::move(t), 0, 0);
-    KeyMode km;
-    km.matte = pal::Track;
-    km.threshold = 0.45;
-    out.WriteSheetSprite(kDir + "SP_Track_Tiles.spr", 0, sheet, km);
-    out.WriteTileMap(kDir + "SP_Track.tlm", width, height, ids);
+    TrackStrip strip;
+    strip.tiles = kDir + "SP_Track_Tiles.spr";
+    strip.map = kDir + "SP_Track.tlm";
+    strip.row = 6.824;
+    strip.startColumn = (412 + 4 * F) / 136;
+    strip.finishColumn = 412.0 / 136;
+    WriteTrackStrip(out, strip);
 }
 
 }  // namespace

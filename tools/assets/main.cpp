@@ -2,7 +2,7 @@
 // of the game, converts the authored texts to the engine's code page, and
 // draws review sheets.
 //
-//   zanderly-assets generate <out> [--sprint-cfg <file>] [--only <family>...]
+//   zanderly-assets generate <out> [--sprint-cfg <file>] [--hurdle-cfg <file>] [--only <family>...]
 //   zanderly-assets convert <src dir> <out dir>
 //   zanderly-assets contact <out> <family|scene|screens|sounds> <png> [--sprint-cfg <file>]
 #include "tools/assets/Contact.h"
@@ -21,32 +21,33 @@ using namespace assets;
 
 namespace {
 
-// Reads g_SP_FinishDistance from the sprint's configuration so that the
+// Reads a finish distance (key) from an event's configuration so that the
 // start line lies where the athlete starts.
-void ReadSprintConfig(const char* path, TrackLayout& lay) {
+void ReadFinish(const char* path, const char* key, double& finish) {
     std::ifstream f(path);
     std::string line;
+    const size_t len = std::strlen(key);
     while (std::getline(f, line)) {
-        size_t p = line.find("g_SP_FinishDistance");
+        size_t p = line.find(key);
         if (p == std::string::npos) continue;
-        std::istringstream rest(line.substr(p + 19));
+        std::istringstream rest(line.substr(p + len));
         std::string tok;
         while (rest >> tok) {
             if (!tok.empty() && tok.front() == '"') tok = tok.substr(1);
             if (!tok.empty() && tok.back() == '"') tok.pop_back();
             char* end = nullptr;
             double v = std::strtod(tok.c_str(), &end);
-            if (end != tok.c_str() && v > 200 && v < 100000) lay.finishDistance = v;
+            if (end != tok.c_str() && v > 200 && v < 100000) finish = v;
         }
     }
 }
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: zanderly-assets generate <out> [--sprint-cfg <file>] [--only <family>]\n"
+                 "usage: zanderly-assets generate <out> [--sprint-cfg <file>] [--hurdle-cfg <file>] [--only <family>]\n"
                  "       zanderly-assets convert <src dir> <out dir>\n"
                  "       zanderly-assets contact <out> <family|scene|screens|sounds> <png> [--sprint-cfg <file>]\n"
-                 "families: fonts ui loading display sprint sounds\n");
+                 "families: fonts ui loading display sprint hurdle sounds\n");
     return 2;
 }
 
@@ -72,7 +73,9 @@ int main(int argc, char** argv) {
     }
     for (; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--sprint-cfg") && i + 1 < argc)
-            ReadSprintConfig(argv[++i], lay);
+            ReadFinish(argv[++i], "g_SP_FinishDistance", lay.finishDistance);
+        else if (!std::strcmp(argv[i], "--hurdle-cfg") && i + 1 < argc)
+            ReadFinish(argv[++i], "g_HR_FinishDistance", lay.hurdleFinish);
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
             only.insert(argv[++i]);
         else
@@ -95,7 +98,11 @@ int main(int argc, char** argv) {
     if (want("loading")) MakeLoading(out);
     if (want("display")) MakeDisplay(out);
     if (want("sprint")) MakeSprint(out, lay);
-    if (want("sounds")) MakeSounds(out);
+    if (want("hurdle")) MakeHurdle(out, lay);
+    if (want("sounds")) {
+        MakeSounds(out);
+        MakeHurdleSounds(out);
+    }
     int rc = 0;
     if (cmd == "contact") {
         bool ok = family == "scene"     ? WriteSprintScene(out, lay, png)

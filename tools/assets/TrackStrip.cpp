@@ -1,0 +1,93 @@
+#include "tools/assets/TrackStrip.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace assets {
+
+double Smooth(double e0, double e1, double x) {
+    double t = std::min(1.0, std::max(0.0, (x - e0) / (e1 - e0)));
+    return t * t * (3 - 2 * t);
+}
+
+double Band(double d, double hw) { return 1.0 - Smooth(hw - 0.5, hw + 0.5, std::fabs(d)); }
+
+void PutPixel(Image& im, int x, int y, uint32_t rgb, double a) {
+    unsigned char* d = cairo_image_surface_get_data(im.Surface());
+    int stride = cairo_image_surface_get_stride(im.Surface());
+    uint32_t A = (uint32_t)std::lround(a * 255);
+    uint32_t r = (uint32_t)std::lround(((rgb >> 16) & 0xFF) * a);
+    uint32_t g = (uint32_t)std::lround(((rgb >> 8) & 0xFF) * a);
+    uint32_t b = (uint32_t)std::lround((rgb & 0xFF) * a);
+    uint32_t v = (A << 24) | (r << 16) | (g << 8) | b;
+    std::memcpy(d + (size_t)y * stride + (size_t)x * 4, &v, 4);
+}
+
+void WriteTrackStrip(Output& out, const TrackStrip& strip) {
+    // Cell (c, r) of a map drawn with steps 68, -34 has its centre at
+    // (68 + 68 (c + r), 34 (r - c)) from the map's origin; pixel (X, Y) lies
+    // in row ((X - 68) / 68 + Y / 34) / 2 and column ((X - 68) / 68 - Y / 34) / 2.
+    const double cStart = strip.startColumn - 0.42;
+    const double cFinish = strip.finishColumn;
+    const int width = (int)std::ceil(strip.startColumn) + 13, height = 9;
+    const double rFirst = strip.row - 2.5, rLast = strip.row + 1.5;
+    const double pxPerUnit = 1.0 / std::sqrt(1.0 / (136.0 * 136.0) + 1.0 / (68.0 * 68.0));
+
+    std::vector<Image> tiles;
+    std::map<std::string, int> seen;
+    std::vector<int> ids((size_t)width * height, -1);
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
+            Image im(136, 68);
+            cairo_set_operator(im.Cr(), CAIRO_OPERATOR_CLEAR);
+            cairo_paint(im.Cr());
+            cairo_surface_flush(im.Surface());
+            std::string key(136 * 68, '\0');
+            bool any = false;
+            for (int py = 0; py < 68; ++py) {
+                for (int px = 0; px < 136; ++px) {
+                    double cx = px + 0.5, cy = py + 0.5;
+                    if (std::fabs(cx - 68) / 68 + std::fabs(cy - 34) / 34 >= 1) continue;
+                    double X = 68.0 * c + 68.0 * r + cx, Y = -34 - 34.0 * c + 34.0 * r + cy;
+                    double rc = ((X - 68) / 68 + Y / 34) / 2, cc = ((X - 68) / 68 - Y / 34) / 2;
+                    double a = 0;
+                    for (int k = 0; k <= 4; ++k) a = std::max(a, Band((rc - (rFirst + k)) * pxPerUnit, 2.2));
+                    if (rc > rFirst && rc < rLast) {
+                        a = std::max(a, Band((cc - cStart) * pxPerUnit, 3.0));
+                        double fd = (cc - cFinish) * pxPerUnit;
+                        if (std::fabs(fd) < 9) {
+                            // The finish: a checkered band between two white lines.
+                            double along = (rc - rFirst) * pxPerUnit;
+                            bool dark = ((int)std::floor(along / 6) + (int)std::floor((fd + 9) / 6)) & 1;
+                            a = std::max(a, dark ? 0.0 : 1.0);
+                            a = std::max(a, Band(std::fabs(fd) - 8, 1.2));
+                        }
+                    }
+                    if (a <= 0.01) continue;
+                    PutPixel(im, px, py, 0xFFFFFF, a);
+                    key[(size_t)py * 136 + px] = (char)(1 + (int)std::lround(a * 200));
+                    any = true;
+                }
+            }
+            cairo_surface_mark_dirty(im.Surface());
+            if (!any) continue;
+            auto it = seen.find(key);
+            if (it == seen.end()) {
+                it = seen.emplace(key, (int)tiles.size()).first;
+                tiles.push_back(std::move(im));
+            }
+            ids[(size_t)r * width + c] = it->second;
+        }
+    }
+    Sheet sheet(1088);
+    for (Image& t : tiles) sheet.Add(std::move(t), 0, 0);
+    KeyMode km;
+    km.matte = pal::Track;
+    km.threshold = 0.45;
+    out.WriteSheetSprite(strip.tiles, 0, sheet, km);
+    out.WriteTileMap(strip.map, width, height, ids);
+}
+
+}  // namespace assets
