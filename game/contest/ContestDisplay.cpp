@@ -149,8 +149,10 @@ void CContest::OnDraw(const CApplication::Frame& frame) {
 
     if (m_nBonusIndex >= 0 && m_nState != STATE_FINISHED) {
         if (m_fBonusTimer >= 0) {
-            static const char* const kBonus[3] = {"game_bonus0", "game_bonus1", "game_bonus2"};
-            const char* text = FindText(kBonus[m_nBonusIndex >= 0 && m_nBonusIndex < 3 ? m_nBonusIndex : 0]);
+            // Index 3 is an event's own bonus (the hurdle race's three clean
+            // hurdles), with a text of its own rather than the rhythm bonus's.
+            static const char* const kBonus[4] = {"game_bonus0", "game_bonus1", "game_bonus2", "game_bonus3"};
+            const char* text = FindText(kBonus[m_nBonusIndex >= 0 && m_nBonusIndex < 4 ? m_nBonusIndex : 0]);
             snprintf(buf, sizeof buf, "%u %s", m_anSIA[m_nBonusIndex < 4 ? m_nBonusIndex : 0], text ? text : "");
             DrawRow(fMsg, buf, TXT_BONUS, kFlagsCentred);
             m_fBonusTimer -= dt;

@@ -240,7 +240,12 @@ void CRunUpEvent::TickGun(float dt) {
 }
 
 void CRunUpEvent::TickPastFinish() {
-    if (m_pAnim == m_apRun[RUN_CYCLE] && m_nFinishCycles < static_cast<int>(GetVarFloat("g_SP_FinishRunCycles"))) {
+    // Each event may set its own run-out; without one (or with a value not
+    // above 0) it runs the sprint's.
+    char key[64];
+    float cycles = GetVarFloat(Key(key, sizeof key, "FinishRunCycles"));
+    if (!(cycles > 0.0f)) cycles = GetVarFloat("g_SP_FinishRunCycles");
+    if (m_pAnim == m_apRun[RUN_CYCLE] && m_nFinishCycles < static_cast<int>(cycles)) {
         ++m_nFinishCycles;
         m_fFrame = 0;
         PlayRatingReaction();
@@ -476,6 +481,7 @@ void CRunUpEvent::OnTick(int64_t nElapsed) {
         PlaySound(m_apRunSounds[SND_FINISH]);
         m_bRunning = 0;
     }
+    TickAlongTrack(nElapsed, dt);
     TickEndPose(dt);
     CContest::OnTick(nElapsed);
 }

@@ -122,6 +122,10 @@ protected:
     virtual void TickPastFinish();
     // The athlete is back at the start for another attempt.
     virtual void OnNewAttempt() {}
+    // Every tick after the phases, the distance changes and the finish test,
+    // before the end pose and the contest base (which may end the contest
+    // in this tick): for what an event does along the track (hurdles).
+    virtual void TickAlongTrack(int64_t /*nElapsed*/, float /*dt*/) {}
     // Drawn before (bInFront 0) and after (1) the athlete; s is the
     // athlete's look-ahead offset in screen units.
     virtual void DrawBesideAthlete(int /*s*/, int /*bInFront*/) {}
