@@ -64,8 +64,8 @@ TEST(HurdleJump, JumpEndsInTheRunCycleAndAddsDistance) {
     c.Jump();
     float d0 = c.m_fDistance;
     c.Tick();
-    // Level 0: 0.7 a step, and 0.6 more while in the air.
-    EXPECT_NEAR(c.m_fDistance - d0, 0.7f + 0.6f, 1e-4);
+    // Level 0: DistanceAdd a step, and DistanceAddJump more while in the air.
+    EXPECT_NEAR(c.m_fDistance - d0, c.vars["g_HR_DistanceAdd"] + c.vars["g_HR_DistanceAddJump"], 1e-4);
     for (int i = 0; i < 30 && c.m_nState == CHurdleRace::STATE_JUMP; ++i) c.Tick();
     EXPECT_EQ(CHurdleRace::STATE_RUNNING, c.m_nState);
     EXPECT_EQ(c.m_apRun[CRunUpEvent::RUN_CYCLE], c.m_pAnim);
@@ -160,9 +160,9 @@ TEST(HurdleHurdles, KnockedHurdleSlidesWithTheRunnersSpeedAndStops) {
     c.m_bRunning = 0;
     float pos = c.m_aHurdles[0].fPosition;
     c.Tick();
-    // Level 8 before the knock: 50 x (8 x 0.18 + 0.7) units a second, then
-    // a tenth less after this tick's move.
-    const float v = 50.0f * (8 * 0.18f + 0.7f);
+    // Level 8 before the knock: 50 x (8 x DistanceFac + DistanceAdd) units a
+    // second, then a tenth less after this tick's move.
+    const float v = 50.0f * (8 * c.vars["g_HR_DistanceFac"] + c.vars["g_HR_DistanceAdd"]);
     EXPECT_NEAR(pos + 0.02f * v, c.m_aHurdles[0].fPosition, 1e-3);
     EXPECT_NEAR(v * 0.9f, c.m_aHurdles[0].fSlide, 1e-3);
     for (int i = 0; i < 200; ++i) c.Tick();
