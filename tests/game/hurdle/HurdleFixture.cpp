@@ -49,7 +49,7 @@ CTestHurdle::CTestHurdle(const std::string& extra, bool bInit) {
               host.WriteSprite(d + "Display_T.spr", 1, 0) && host.WriteSprite(d + "Keys.spr", 4, 3.0f);
     for (const char* s : {"Jump", "Land", "Hurdle_Touch", "Hurdle_Knock", "Hurdle_Bounce1", "Hurdle_Bounce2"})
         ok = ok && host.WriteSound(std::string("Data/Sounds/Hurdle/HR_") + s + ".ogg");
-    if (!ok || !host.Pack()) return;
+    if (!ok) return;
     bReady = !bInit || Init(&host) == 1;
     m_fBlackoutPulse = 1000.0f;
     Arm();

@@ -292,7 +292,7 @@ TEST(HurdleConfig, HurdleSpriteWithOneFrameStillJudgesOnce) {
     auto c_ = MakeHurdle("", false);
     CTestHurdle& c = *c_;
     ASSERT_TRUE(c.bReady) << c.host.log.text;
-    ASSERT_TRUE(c.host.WriteSprite("Data/Surfaces/Hurdle/HR_Hurdle_Tiles.spr", 1, 0.0f) && c.host.Pack());
+    ASSERT_TRUE(c.host.WriteSprite("Data/Surfaces/Hurdle/HR_Hurdle_Tiles.spr", 1, 0.0f));
     ASSERT_EQ(1, c.Init(&c.host));
     c.Arm();
     EXPECT_NE(std::string::npos, c.host.log.text.find("HR_Hurdle_Tiles"));
