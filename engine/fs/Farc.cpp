@@ -23,6 +23,7 @@ struct CFarc::Source {
     int nFile;
     unsigned char* pMem;
     uint64_t nSize;
+    char* szName;  // the archive's name, for messages about its entries
 
     // Up to n bytes at nOffset; the count, 0 past the end, -1 on an I/O error.
     long Read(uint64_t nOffset, void* pBuf, unsigned int n) {
@@ -49,6 +50,7 @@ struct CFarc::Source {
         if (--nRef > 0) return;
         if (nFile >= 0) close(nFile);
         free(pMem);
+        free(szName);
         delete this;
     }
 };
@@ -150,7 +152,7 @@ int CFarc::Open(const char* szName) {
         close(fd);
         return 0;
     }
-    Source* p = new (std::nothrow) Source{1, fd, nullptr, static_cast<uint64_t>(st.st_size)};
+    Source* p = new (std::nothrow) Source{1, fd, nullptr, static_cast<uint64_t>(st.st_size), EngineStrDup(szName)};
     if (!p) {
         close(fd);
         return 0;
@@ -164,7 +166,7 @@ int CFarc::OpenMemory(const void* pData, unsigned int nSize, const char* szName)
     unsigned char* mem = static_cast<unsigned char*>(malloc(nSize ? nSize : 1));
     if (!mem) return 0;
     if (nSize) memcpy(mem, pData, nSize);
-    Source* p = new (std::nothrow) Source{1, -1, mem, nSize};
+    Source* p = new (std::nothrow) Source{1, -1, mem, nSize, EngineStrDup(m_szName)};
     if (!p) {
         free(mem);
         return 0;
@@ -339,7 +341,7 @@ CFarc::CFarcFile* CFarc::OpenFileAt(int i) {
 
 CFarc::CFarcFile::CFarcFile()
     : m_pSource(nullptr), m_nDataOffset(0), m_nUnpacked(0), m_nPacked(0), m_nPackedPos(0), m_nUnpackedPos(0),
-      m_pInput(nullptr), m_pScratch(nullptr), m_pStream(nullptr), m_nStatus(Z_OK), m_bInputEnd(0) {}
+      m_pInput(nullptr), m_pScratch(nullptr), m_pStream(nullptr), m_nStatus(Z_OK), m_bInputEnd(0), m_bDamaged(0) {}
 
 CFarc::CFarcFile::~CFarcFile() {
     if (m_pStream) {
@@ -370,41 +372,94 @@ int CFarc::CFarcFile::Start(Source* pSource, const Entry& e) {
     return 1;
 }
 
+const char* CFarc::CFarcFile::GetArchiveName() const {
+    return m_pSource && m_pSource->szName ? m_pSource->szName : "";
+}
+
+// Reads the next block of packed data when the stream has used up its input;
+// 0 on an I/O error.
+int CFarc::CFarcFile::FillInput() {
+    z_stream* zs = static_cast<z_stream*>(m_pStream);
+    if (zs->avail_in != 0 || m_bInputEnd) return 1;
+    unsigned int want = m_nPacked - m_nPackedPos;
+    if (want > BUFFER_SIZE) want = BUFFER_SIZE;
+    long got = want ? m_pSource->Read(uint64_t(m_nDataOffset) + m_nPackedPos, m_pInput, want) : 0;
+    if (got < 0) return 0;
+    if (got == 0) {
+        m_bInputEnd = 1;
+    } else {
+        zs->next_in = m_pInput;
+        zs->avail_in = static_cast<uInt>(got);
+        m_nPackedPos += static_cast<unsigned int>(got);
+    }
+    return 1;
+}
+
+unsigned int CFarc::CFarcFile::MarkDamaged() {
+    m_bDamaged = 1;
+    if (m_nStatus != Z_ERRNO) m_nStatus = Z_DATA_ERROR;
+    return 0;
+}
+
+// After the recorded size has been delivered, the stream must end right there:
+// inflating on checks the Adler-32 trailer, and any further output means the
+// entry unpacks to more than its record says.
+int CFarc::CFarcFile::FinishStream() {
+    z_stream* zs = static_cast<z_stream*>(m_pStream);
+    unsigned char extra[64];
+    for (;;) {
+        if (!FillInput()) {
+            m_nStatus = Z_ERRNO;
+            return 0;
+        }
+        zs->next_out = extra;
+        zs->avail_out = sizeof(extra);
+        int st = inflate(zs, Z_NO_FLUSH);
+        if (zs->avail_out != sizeof(extra)) return 0;
+        if (st == Z_STREAM_END) {
+            m_nStatus = Z_STREAM_END;
+            return 1;
+        }
+        if (st == Z_BUF_ERROR && !m_bInputEnd) continue;
+        if (st != Z_OK) return 0;
+    }
+}
+
 unsigned int CFarc::CFarcFile::Read(void* pBuf, unsigned int nCount) {
     if (!pBuf || nCount == 0) return 0;
-    if (m_nStatus == Z_STREAM_END || m_nStatus == Z_DATA_ERROR || m_nStatus == Z_ERRNO) return 0;
-    // The record's size is authoritative: a stream that unpacks to more is cut.
+    if (m_bDamaged || m_nStatus == Z_DATA_ERROR || m_nStatus == Z_ERRNO) return 0;
     unsigned int left = m_nUnpacked - m_nUnpackedPos;
     if (nCount > left) nCount = left;
-    if (nCount == 0) return 0;
+    if (nCount == 0) {
+        // An empty entry has a stream too; it is checked on the first read.
+        if (m_nStatus != Z_STREAM_END && !FinishStream()) return MarkDamaged();
+        return 0;
+    }
+    if (m_nStatus == Z_STREAM_END) return MarkDamaged();
     z_stream* zs = static_cast<z_stream*>(m_pStream);
     zs->next_out = static_cast<Bytef*>(pBuf);
     zs->avail_out = nCount;
     while (zs->avail_out > 0) {
-        if (zs->avail_in == 0 && !m_bInputEnd) {
-            unsigned int want = m_nPacked - m_nPackedPos;
-            if (want > BUFFER_SIZE) want = BUFFER_SIZE;
-            long got = want ? m_pSource->Read(uint64_t(m_nDataOffset) + m_nPackedPos, m_pInput, want) : 0;
-            if (got < 0) {
-                m_nStatus = Z_ERRNO;
-                break;
-            }
-            if (got == 0) {
-                m_bInputEnd = 1;
-            } else {
-                zs->next_in = m_pInput;
-                zs->avail_in = static_cast<uInt>(got);
-                m_nPackedPos += static_cast<unsigned int>(got);
-            }
+        if (!FillInput()) {
+            m_nStatus = Z_ERRNO;
+            return MarkDamaged();
         }
         m_nStatus = inflate(zs, Z_NO_FLUSH);
-        // A stream asking for a preset dictionary, or a broken state, is as
-        // unreadable as corrupt data.
-        if (m_nStatus == Z_NEED_DICT || m_nStatus == Z_STREAM_ERROR || m_nStatus == Z_MEM_ERROR) m_nStatus = Z_DATA_ERROR;
-        if (m_nStatus != Z_OK || m_bInputEnd) break;
+        if (m_nStatus == Z_OK) continue;
+        // No progress: more input is read on the next turn, unless there is
+        // none left, which makes the entry truncated.
+        if (m_nStatus == Z_BUF_ERROR && !m_bInputEnd) continue;
+        if (m_nStatus == Z_STREAM_END) break;
+        // Corrupt data, a preset dictionary, a broken state or missing input.
+        return MarkDamaged();
     }
     unsigned int delivered = nCount - zs->avail_out;
     m_nUnpackedPos += delivered;
+    if (m_nUnpackedPos < m_nUnpacked) {
+        if (m_nStatus == Z_STREAM_END) return MarkDamaged();
+    } else if (m_nStatus != Z_STREAM_END && !FinishStream()) {
+        return MarkDamaged();
+    }
     return delivered;
 }
 
@@ -430,7 +485,7 @@ unsigned int CFarc::CFarcFile::Discard(unsigned int nCount) {
 }
 
 unsigned int CFarc::CFarcFile::Seek(long long nDistance, unsigned int nMethod) {
-    if (m_nStatus == Z_ERRNO || m_nStatus == Z_DATA_ERROR) return 0;
+    if (m_bDamaged || m_nStatus == Z_ERRNO || m_nStatus == Z_DATA_ERROR) return 0;
     long long target;
     switch (nMethod) {
     case 0: target = nDistance; break;

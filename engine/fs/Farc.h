@@ -5,6 +5,10 @@
 // which inflates on the fly. All entry readers of one archive share its file;
 // the shared source is reference-counted, so a reader stays valid (and reads
 // the same bytes) even after its CFarc was closed.
+// Every entry is inflated to the end of its zlib stream: the read that
+// delivers an entry's last byte also checks the stream's Adler-32 and that it
+// unpacks to exactly the recorded size. A damaged entry's reader delivers 0
+// from then on and reports IsDamaged, so no loader takes wrong bytes for good.
 // Main thread only.
 #pragma once
 
@@ -29,8 +33,8 @@ public:
         CFarcFile& operator=(const CFarcFile&) = delete;
 
         // Delivers up to nCount unpacked bytes; returns the count (0 at the end,
-        // after corrupt data, or for a null buffer). Never more than the entry's
-        // unpacked size in total.
+        // for a null buffer, and for the read that finds the entry damaged and
+        // every one after it). Never more than the entry's unpacked size.
         unsigned int Read(void* pBuf, unsigned int nCount);
         // Moves to nDistance from 0 (begin), 1 (current) or 2 (end); a target
         // past the end becomes the end. Returns the new position, or 0 when it
@@ -38,6 +42,11 @@ public:
         unsigned int Seek(long long nDistance, unsigned int nMethod);
         unsigned int GetSize() const { return m_nUnpacked; }
         unsigned int GetPosition() const { return m_nUnpackedPos; }
+        // 1 once the packed data was found corrupt, truncated, or unpacking to
+        // a size other than the recorded one.
+        int IsDamaged() const { return m_bDamaged; }
+        // Name of the archive the entry belongs to (never null).
+        const char* GetArchiveName() const;
 
     private:
         friend class CFarc;
@@ -45,6 +54,9 @@ public:
         int Start(Source* pSource, const Entry& e);
         void Rewind();
         unsigned int Discard(unsigned int nCount);
+        int FillInput();
+        int FinishStream();
+        unsigned int MarkDamaged();
 
         Source* m_pSource;           // shared, one reference held
         unsigned int m_nDataOffset;
@@ -57,6 +69,7 @@ public:
         void* m_pStream;             // z_stream
         int m_nStatus;               // last inflate result
         int m_bInputEnd;
+        int m_bDamaged;
     };
 
     CFarc();

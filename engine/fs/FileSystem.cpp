@@ -343,6 +343,10 @@ unsigned int CFileSystem::RawRead(FileHandle* p, void* pBuf, unsigned int nCount
             if (r == 0) break;
             got += r;
         }
+        if (p->pFarcFile->IsDamaged()) {
+            ReportDamage(p);
+            return 0;
+        }
         return got;
     }
     if (p->pMem) {
@@ -353,6 +357,13 @@ unsigned int CFileSystem::RawRead(FileHandle* p, void* pBuf, unsigned int nCount
         return nCount;
     }
     return 0;
+}
+
+void CFileSystem::ReportDamage(FileHandle* p) {
+    if (p->bDamageReported || !m_pLog) return;
+    p->bDamageReported = 1;
+    m_pLog->Logf(CTextOutDevice::LEVEL_ERROR, "Damaged archive entry: \"%s\" in \"%s\"\n", p->szName,
+                 p->pFarcFile->GetArchiveName());
 }
 
 unsigned int CFileSystem::RawWrite(FileHandle* p, const void* pBuf, unsigned int nCount) {
@@ -402,7 +413,8 @@ unsigned int CFileSystem::RawSeek(FileHandle* p, long long nDistance, unsigned i
         long long target = nMethod == FILE_BEGIN ? nDistance : nMethod == FILE_CURRENT ? cur + nDistance : size + nDistance;
         unsigned int r = p->pFarcFile->Seek(nDistance, nMethod);
         if (target > size) target = size;
-        *pbOk = target >= 0 && r == static_cast<unsigned long long>(target);
+        *pbOk = target >= 0 && r == static_cast<unsigned long long>(target) && !p->pFarcFile->IsDamaged();
+        if (p->pFarcFile->IsDamaged()) ReportDamage(p);
         return r;
     }
     long long cur = p->pZipFile ? p->nZipPos : p->nMemPos;

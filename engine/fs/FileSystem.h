@@ -70,6 +70,7 @@ public:
         unsigned int nRawPos;      // position of the underlying source (enciphered files)
         unsigned int nZipPos;      // current position of a ZIP entry
         int bWriteError;           // a disk write failed
+        int bDamageReported;       // the damaged archive entry was logged
     };
 
     CFileSystem();
@@ -164,6 +165,8 @@ private:
     int OpenZip(FileHandle* p, const char* szName);
     int ReopenZipEntry(FileHandle* p);
     unsigned int RawRead(FileHandle* p, void* pBuf, unsigned int nCount);
+    // Logs once per file that its archive entry is damaged.
+    void ReportDamage(FileHandle* p);
     unsigned int RawWrite(FileHandle* p, const void* pBuf, unsigned int nCount);
     unsigned int RawSeek(FileHandle* p, long long nDistance, unsigned int nMethod, int* pbOk);
     unsigned int RawSize(FileHandle* p);

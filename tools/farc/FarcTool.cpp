@@ -1,8 +1,12 @@
-// farc: packs a directory tree into a FARC archive, lists one, extracts one.
+// farc: packs a directory tree into a FARC archive, lists one, extracts one,
+// checks one.
 //   farc pack <dir> <archive>
 //   farc list <archive>
 //   farc extract <archive> <dir>
-// Errors are one line on stderr and a non-zero exit status.
+//   farc verify <archive>
+// Errors are one line on stderr and a non-zero exit status. Every entry read
+// is checked to the end of its stream, so a damaged one is never written out
+// as if it were whole.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -37,7 +41,9 @@ int Fail(const char* fmt, ...) {
 }
 
 int Usage() {
-    fputs("usage: farc pack <dir> <archive> | farc list <archive> | farc extract <archive> <dir>\n", stderr);
+    fputs("usage: farc pack <dir> <archive> | farc list <archive> | farc extract <archive> <dir> | "
+          "farc verify <archive>\n",
+          stderr);
     return 2;
 }
 
@@ -202,11 +208,47 @@ int Extract(const char* szArchive, const char* szDir) {
             }
             total += n;
         }
-        close(out);
-        if (!status && total != f->GetSize()) status = Fail("entry \"%s\" is damaged", p);
+        if (close(out) != 0 && !status) status = Fail("cannot write \"%s\": %s", p, strerror(errno));
+        if (!status && (f->IsDamaged() || total != f->GetSize())) {
+            // What was written of a damaged entry is wrong; leave nothing
+            // behind that looks like the real file.
+            dirFd = OpenParents(rootFd, p, false, &leaf);
+            if (dirFd >= 0) {
+                unlinkat(dirFd, leaf.c_str(), 0);
+                close(dirFd);
+            }
+            status = Fail("entry \"%s\" is damaged", p);
+        }
     }
     close(rootFd);
     return status;
+}
+
+// Reads every entry to the end of its stream; names each damaged one on
+// stderr and exits 1 when there was any.
+int Verify(const char* szArchive) {
+    CFarc farc;
+    if (OpenArchive(farc, szArchive)) return 1;
+    std::vector<unsigned char> buf(65536);
+    int damaged = 0;
+    for (int i = 0; i < farc.GetFileCount(); ++i) {
+        const char* p = farc.GetFilePath(i);
+        std::unique_ptr<CFarc::CFarcFile> f(farc.OpenFileAt(i));
+        if (!f) {
+            fprintf(stderr, "farc: entry \"%s\" lies outside the archive\n", p);
+            ++damaged;
+            continue;
+        }
+        unsigned long long total = 0;
+        unsigned int n;
+        while ((n = f->Read(buf.data(), static_cast<unsigned int>(buf.size()))) > 0) total += n;
+        if (f->IsDamaged() || total != f->GetSize()) {
+            fprintf(stderr, "farc: entry \"%s\" is damaged\n", p);
+            ++damaged;
+        }
+    }
+    printf("%d entries, %d damaged\n", farc.GetFileCount(), damaged);
+    return damaged ? 1 : 0;
 }
 
 }  // namespace
@@ -217,5 +259,6 @@ int main(int argc, char** argv) {
     if (cmd == "pack" && argc == 4) return Pack(argv[2], argv[3]);
     if (cmd == "list" && argc == 3) return List(argv[2]);
     if (cmd == "extract" && argc == 4) return Extract(argv[2], argv[3]);
+    if (cmd == "verify" && argc == 3) return Verify(argv[2]);
     return Usage();
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/fs/Farc.h"
 #include "engine/fs/FarcFormat.h"
@@ -318,7 +319,8 @@ TEST(Farc, BadEntryDataDeliversWhatItCanThenNothing) {
         ASSERT_TRUE(farc.OpenMemory(bad.data(), static_cast<unsigned>(bad.size()), "m"));
         EXPECT_EQ(farc.OpenFile("a.bin"), nullptr);
     }
-    {  // A record claiming less than the stream holds: the record's size wins.
+    {  // A record claiming less than the stream holds: the entry is damaged,
+       // never silently cut.
         std::string bad = img;
         unsigned char* rec = reinterpret_cast<unsigned char*>(&bad[e.nOffset - 12]);
         CFarcFormat::StaticPutU32(rec, 1000);
@@ -326,6 +328,82 @@ TEST(Farc, BadEntryDataDeliversWhatItCanThenNothing) {
         ASSERT_TRUE(farc.OpenMemory(bad.data(), static_cast<unsigned>(bad.size()), "m"));
         std::unique_ptr<CFarc::CFarcFile> f(farc.OpenFile("a.bin"));
         ASSERT_TRUE(f);
-        EXPECT_EQ(ReadAll(f.get()), payload.substr(0, 1000));
+        std::string buf(1000, '\0');
+        EXPECT_EQ(f->Read(&buf[0], 1000), 0u);
+        EXPECT_TRUE(f->IsDamaged());
+    }
+}
+
+// Any single flipped byte of an entry's packed data, the Adler-32 trailer
+// included, is caught by the read that delivers the entry's end: whether the
+// entry is read whole, or in pieces whose last one reaches the end, or moved
+// over to its end. (The last deflate byte is left out: its padding bits carry
+// nothing.)
+TEST(Farc, EveryFlippedByteOfAnEntryIsCaughtAtItsEnd) {
+    std::string payload = ImageLike(20000, 5);
+    CFarcWriter w;
+    w.AddFile("a.bin", payload.data(), payload.size());
+    w.AddFile("empty.bin", "", 0);
+    std::string img = Pack(w);
+    CFarc probe;
+    ASSERT_TRUE(probe.OpenMemory(img.data(), static_cast<unsigned>(img.size()), "m"));
+    const CFarc::Entry e = *probe.GetEntry(0);
+    const CFarc::Entry empty = *probe.GetEntry(1);
+    ASSERT_GT(e.nPacked, 40u);
+
+    enum { WHOLE, PIECES, SEEK_TO_END };
+        std::vector<unsigned> where = {0, 1, 2, e.nPacked / 3, e.nPacked / 2};
+    for (unsigned k = e.nPacked - 4; k < e.nPacked; ++k) where.push_back(k);  // the trailer
+    for (unsigned at : where) {
+        for (unsigned char mask : {0x01, 0x80, 0xFF}) {
+            std::string bad = img;
+            bad[e.nOffset + at] = static_cast<char>(bad[e.nOffset + at] ^ mask);
+            CFarc farc;
+            ASSERT_TRUE(farc.OpenMemory(bad.data(), static_cast<unsigned>(bad.size()), "m"));
+            for (int how : {WHOLE, PIECES, SEEK_TO_END}) {
+                std::unique_ptr<CFarc::CFarcFile> f(farc.OpenFile("a.bin"));
+                ASSERT_TRUE(f);
+                std::string out(payload.size(), '\0');
+                unsigned last = 0;
+                if (how == WHOLE) {
+                    last = f->Read(&out[0], static_cast<unsigned>(out.size()));
+                } else if (how == PIECES) {
+                    unsigned pos = 0, n = 1;
+                    while (pos < out.size() && (n = f->Read(&out[pos], 7000)) > 0) pos += n;
+                    last = n;
+                } else {
+                    last = f->Seek(0, 2);
+                }
+                EXPECT_EQ(last, 0u) << "byte " << at << " mask " << int(mask) << " how " << how;
+                EXPECT_TRUE(f->IsDamaged()) << "byte " << at << " how " << how;
+                char c;
+                EXPECT_EQ(f->Read(&c, 1), 0u);
+                EXPECT_EQ(f->Seek(0, 0), 0u);
+            }
+        }
+    }
+    {  // An empty entry whose stream is broken: its first read says so.
+        std::string bad = img;
+        bad[empty.nOffset + empty.nPacked - 1] ^= 0x10;
+        CFarc farc;
+        ASSERT_TRUE(farc.OpenMemory(bad.data(), static_cast<unsigned>(bad.size()), "m"));
+        std::unique_ptr<CFarc::CFarcFile> f(farc.OpenFile("empty.bin"));
+        ASSERT_TRUE(f);
+        char c;
+        EXPECT_EQ(f->Read(&c, 1), 0u);
+        EXPECT_TRUE(f->IsDamaged());
+    }
+    {  // The intact archive reads back whole, in pieces and after moves.
+        std::unique_ptr<CFarc::CFarcFile> f(probe.OpenFile("a.bin"));
+        std::string out(payload.size(), '\0');
+        EXPECT_EQ(f->Read(&out[0], static_cast<unsigned>(out.size())), payload.size());
+        EXPECT_EQ(out, payload);
+        EXPECT_FALSE(f->IsDamaged());
+        EXPECT_EQ(f->Seek(-100, 2), payload.size() - 100);
+        EXPECT_EQ(ReadAll(f.get()), payload.substr(payload.size() - 100));
+        std::unique_ptr<CFarc::CFarcFile> g(probe.OpenFile("empty.bin"));
+        char c;
+        EXPECT_EQ(g->Read(&c, 1), 0u);
+        EXPECT_FALSE(g->IsDamaged());
     }
 }

@@ -133,3 +133,30 @@ TEST_F(FarcToolTest, ExtractionStaysInsideTheTarget) {
     EXPECT_NE(Run("extract " + Q("ok.arc") + " " + Q("dst")), 0);
     EXPECT_NE(stat(Path("outside/x.txt").c_str(), &st), 0);
 }
+
+// A flipped byte in an entry's checksum: verify names the entry and fails,
+// extract fails and leaves no wrong file behind; the intact archive passes.
+TEST_F(FarcToolTest, VerifyAndExtractReportADamagedEntry) {
+    WriteBytes("src/Data/pic.tga", ImageLike(40000, 6));
+    WriteBytes("src/a.txt", "fine");
+    ASSERT_EQ(Run("pack " + Q("src") + " " + Q("a.arc")), 0) << m_err;
+    ASSERT_EQ(Run("verify " + Q("a.arc")), 0) << m_err;
+    EXPECT_EQ(m_out, "2 entries, 0 damaged\n");
+
+    std::string img = ReadBytes("a.arc");
+    CFarc farc;
+    ASSERT_TRUE(farc.OpenMemory(img.data(), static_cast<unsigned>(img.size()), "a.arc"));
+    int i = farc.FindFile("Data/pic.tga");
+    ASSERT_GE(i, 0);
+    const CFarc::Entry* e = farc.GetEntry(i);
+    img[e->nOffset + e->nPacked - 2] ^= 0x04;
+    WriteBytes("bad.arc", img);
+
+    EXPECT_EQ(Run("verify " + Q("bad.arc")), 1);
+    EXPECT_EQ(m_err, "farc: entry \"Data/pic.tga\" is damaged\n");
+    EXPECT_EQ(m_out, "2 entries, 1 damaged\n");
+    EXPECT_EQ(Run("extract " + Q("bad.arc") + " " + Q("dst")), 1);
+    EXPECT_NE(m_err.find("entry \"Data/pic.tga\" is damaged"), std::string::npos) << m_err;
+    struct stat st;
+    EXPECT_NE(stat(Path("dst/Data/pic.tga").c_str(), &st), 0);
+}

@@ -198,3 +198,39 @@ TEST_F(FileSystemTest, MemoryFilesAndWholeFileLimits) {
     EXPECT_EQ(a.GetCount(), 5000);
     EXPECT_EQ(fs.GetOpenFileCount(), 0);
 }
+
+// A damaged archive entry never reaches a loader: the whole-file read fails,
+// an entry small enough for the open's first look fails to open, and the log
+// names the entry and its archive once.
+TEST_F(FileSystemTest, DamagedArchiveEntriesFailWithTheirNamesLogged) {
+    std::string pic = ImageLike(50000, 4);
+    PackArc("game.arc", {{"Data/pic.tga", pic}, {"tiny.txt", "ab"}});
+    std::string img = ReadBytes("game.arc");
+    CFarc probe;
+    ASSERT_TRUE(probe.OpenMemory(img.data(), static_cast<unsigned>(img.size()), "m"));
+    for (int i = 0; i < 2; ++i) {
+        const CFarc::Entry* e = probe.GetEntry(i);
+        img[e->nOffset + e->nPacked - 1] ^= 0x01;  // the Adler-32's last byte
+    }
+    WriteBytes("game.arc", img);
+    ASSERT_TRUE(fs.Init(m_dir.c_str(), &log));
+
+    EXPECT_EQ(Slurp("Data/pic.tga", CFileSystem::FLAG_ARCHIVES), "<none>");
+    EXPECT_NE(log.text.find("Damaged archive entry: \"Data/pic.tga\" in \"" + m_dir + "/game.arc\"\n"),
+              std::string::npos)
+        << log.text;
+    EXPECT_EQ(fs.OpenFile("tiny.txt", CFileSystem::GENERIC_READ, CFileSystem::FLAG_ARCHIVES), nullptr);
+    EXPECT_NE(log.text.find("Damaged archive entry: \"tiny.txt\""), std::string::npos) << log.text;
+
+    log.text.clear();
+    CFileSystem::FileHandle* h = fs.OpenFile("Data/pic.tga", CFileSystem::GENERIC_READ, CFileSystem::FLAG_ARCHIVES);
+    ASSERT_NE(h, nullptr);
+    std::string got = ReadAll(h);
+    EXPECT_LT(got.size(), pic.size());
+    char c;
+    EXPECT_EQ(fs.ReadFile(h, &c, 1), 0u);
+    fs.CloseFile(h);
+    size_t first = log.text.find("Damaged archive entry");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(log.text.find("Damaged archive entry", first + 1), std::string::npos) << "logged once";
+}
