@@ -9,6 +9,7 @@
 #include "engine/app/Automation.h"
 #include "engine/core/Class.h"
 #include "engine/core/Config.h"
+#include "engine/core/NumberUtil.h"
 #include "engine/core/Rect.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/TextOutDevice.h"
@@ -56,10 +57,11 @@ CGame::~CGame() {
 }
 
 namespace {
-// A configuration number as atoi reads the text; a missing variable is 0.
+// A configuration number as atoi reads the text, clamped to the int range; a
+// missing variable is 0.
 int ConfigInt(CConfig* pConfig, const char* szName) {
     const char* sz = pConfig ? pConfig->GetVarString(szName) : nullptr;
-    return sz ? atoi(sz) : 0;
+    return EngineParseInt(sz);
 }
 
 // A new object of the pBase kind whose class the configuration variable szVar

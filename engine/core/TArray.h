@@ -5,7 +5,9 @@
 // pointer elements point to.
 #pragma once
 
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -45,7 +47,7 @@ public:
     // Returns -1 (and appends nothing) when the storage cannot be obtained.
     int AppendCount(int n) {
         if (n <= 0) return m_nCount;
-        if (!Grow(m_nCount + n)) return -1;
+        if (!Grow(static_cast<int64_t>(m_nCount) + n)) return -1;
         int first = m_nCount;
         for (int i = 0; i < n; ++i) ::new (static_cast<void*>(m_pData + m_nCount + i)) T();
         m_nCount += n;
@@ -63,7 +65,7 @@ public:
     }
     // Appends one element; returns its index, or -1 when out of memory.
     int Append(const T& v) {
-        if (!Grow(m_nCount + 1)) return -1;
+        if (!Grow(static_cast<int64_t>(m_nCount) + 1)) return -1;
         ::new (static_cast<void*>(m_pData + m_nCount)) T(v);
         return m_nCount++;
     }
@@ -96,11 +98,16 @@ public:
     bool Reserve(int n) { return n <= m_nCapacity || Realloc(n); }
 
 private:
-    bool Grow(int needed) {
+    // Counts are ints: a need past INT_MAX fails, and the grow step is cut
+    // short at the limit rather than wrapping.
+    bool Grow(int64_t needed) {
         if (needed <= m_nCapacity) return true;
-        return Realloc(needed + m_nGrowStep);
+        if (needed > INT_MAX) return false;
+        int64_t cap = needed + m_nGrowStep;
+        return Realloc(cap > INT_MAX ? INT_MAX : static_cast<int>(cap));
     }
     bool Realloc(int cap) {
+        if (cap < 0 || static_cast<size_t>(cap) > SIZE_MAX / sizeof(T)) return false;
         T* p = static_cast<T*>(::operator new(sizeof(T) * static_cast<size_t>(cap), std::nothrow));
         if (!p) return false;
         for (int i = 0; i < m_nCount; ++i) {

@@ -1,6 +1,7 @@
 #include "engine/devices/RenderDevice.h"
 
 #include "engine/core/Class.h"
+#include "engine/core/NumberUtil.h"
 #include "engine/core/Rect.h"
 #include "engine/core/TextOutDevice.h"
 #include "engine/media/Sprite.h"
@@ -47,16 +48,20 @@ void CRenderDevice::DrawTileMap(CTileMap* pMap, CSprite* pSprite, int x, int y, 
     int w = r0.right - r0.left, h = r0.bottom - r0.top;
     if (!bDraw) return;
     int nFrames = pSprite->GetFrameCount();
+    // Positions in 64 bits: an origin or step from data may lie anywhere in
+    // the int range, and a tile whose place does not fit one lies far outside
+    // every back buffer, so it is skipped rather than wrapped into view.
     for (unsigned int r = 0; r < pMap->GetHeight(); ++r) {
-        int px = x + (w - nStepX) * static_cast<int>(r);
-        int py = y + nStepY + (h + nStepY) * static_cast<int>(r);
+        int64_t px = int64_t(x) + (int64_t(w) - nStepX) * r;
+        int64_t py = int64_t(y) + nStepY + (int64_t(h) + nStepY) * r;
         for (unsigned int c = 0; c < pMap->GetWidth(); ++c) {
             int id = pMap->GetTileID(c, r);
             // An id past the sprite's frames is bad data; it is a hole too.
-            if (id >= 0 && id < nFrames) {
+            if (id >= 0 && id < nFrames && px == EngineClampToInt(px) && py == EngineClampToInt(py)) {
                 CSprite::Frame* f = pSprite->GetFrame(static_cast<unsigned>(id));
                 if (f->nSurface < pSprite->GetSurfaceCount())
-                    DrawSurface(px, py, pSprite->GetSurface(f->nSurface), DRAW_COLORKEY, &f->rect);
+                    DrawSurface(static_cast<int>(px), static_cast<int>(py), pSprite->GetSurface(f->nSurface),
+                                DRAW_COLORKEY, &f->rect);
             }
             px += nStepX;
             py += nStepY;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/NumberUtil.h"
 #include "engine/core/StringUtil.h"
 #include "engine/fs/Script.h"
 
@@ -13,16 +14,6 @@ ENGINE_IMPLEMENT_CLASS(CMenu, CResource)
 namespace {
 
 typedef CMenu::Item Item;
-
-// atoi's reading (leading blanks, sign, digits, stop at the first other
-// character) without its undefined behaviour on numbers out of range: those
-// are clamped to the int range.
-int ParseNumber(const char* sz) {
-    long n = strtol(sz, nullptr, 10);
-    if (n > INT_MAX) return INT_MAX;
-    if (n < INT_MIN) return INT_MIN;
-    return static_cast<int>(n);
-}
 
 // CTArray grows by a fixed step, which makes a long list of entries cost
 // quadratic time; capacity is doubled here so a hostile script with millions
@@ -67,7 +58,7 @@ int FillMenu(CScript* pScript, Item* pMenu, CScript::Block* pBlock, int nDepth, 
                 free(szName);
                 return 0;
             }
-            Item* pItem = NewEntry(szName, ParseNumber(szBuf), pMenu);
+            Item* pItem = NewEntry(szName, EngineParseInt(szBuf), pMenu);
             free(szName);
             if (!pItem) return 0;
             pItem->nSelected = -1;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Class.h"
 #include "engine/core/Config.h"
+#include "engine/core/NumberUtil.h"
 #include "engine/core/Resource.h"
 #include "engine/core/TextOutDevice.h"
 #include "engine/core/Timer.h"
@@ -178,7 +179,7 @@ int CKelvadon::GetScreen() const {
     CMenu* pMenu = GetStateMenu();
     CMenu::Item* pSub = pMenu ? pMenu->GetCurrentSubMenu() : nullptr;
     if (!pSub || !pSub->szName) return -1;
-    return atoi(pSub->szName);
+    return EngineParseInt(pSub->szName);
 }
 
 CMenu* CKelvadon::GetStateMenu() const {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/Class.h"
+#include "engine/core/NumberUtil.h"
 #include "engine/devices/InputDevice.h"
 #include "engine/devices/RenderDevice.h"
 #include "engine/media/Font.h"
@@ -48,7 +49,7 @@ int FrameRect(CSprite* pSprite, int i, RECT* pOut) {
     return 1;
 }
 
-int ItemFrame(const CMenu::Item* pItem) { return pItem && pItem->szName ? atoi(pItem->szName) : -1; }
+int ItemFrame(const CMenu::Item* pItem) { return pItem && pItem->szName ? EngineParseInt(pItem->szName) : -1; }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,11 @@ TEST_F(DrawTextTest, GlyphPositions) {
         {"block centred vertically", "A\nB", {0, 0, 100, 40}, V, {0, 0}, {GA(0, 4), GB(0, 20)}},
         {"right aligned lines", "AB\nA", {0, 0, 100, 40}, R, {0, 0}, {GB(94, 0), GA(84, 0), GA(90, 16)}},
         {"empty text", "", {0, 0, 100, 20}, 0, {0, 0}, {}},
+        {"a box over the whole int range centres without wrapping", "AB", {INT_MIN, 0, INT_MAX, 20}, S | C, {0, 0},
+         {GA(-9, 0), GB(1, 0)}},
+        {"an offset at the int limit lies right of the box", "AB", {10, 0, 100, 20}, 0, {INT_MAX, 0}, {}},
+        {"an offset at the int limit lies below the box", "AB", {10, 0, 100, 20}, 0, {0, INT_MAX}, {}},
+        {"an offset at the lower limit lies left of the box", "AB", {10, 0, 100, 20}, 0, {INT_MIN, 0}, {}},
     };
     for (auto& c : cases) {
         m_pDev->blits.clear();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -433,6 +434,45 @@ TEST(RenderDevice, TileMapPlacesTilesRowByRow) {
         EXPECT_EQ(dev->GetPixel(x + 3, y + 3), w.colour) << w.c << "," << w.r;
     }
     EXPECT_EQ(dev->GetPixel(10 + 4, 2), 0u);  // right of tile (0, 0)
+    map->Release();
+    sprite->Release();
+    tiles->Release();
+}
+
+// Steps and origins from data may sit at the int limits: a tile whose place
+// lies beyond the int range is simply off screen, never wrapped into view.
+TEST(RenderDevice, TileMapPlacesDoNotWrapAtTheIntLimits) {
+    OffscreenDevice dev(40, 24);
+    ASSERT_TRUE(dev.Ok());
+    const uint32_t colours[3] = {0xFF0000, 0x0000FF, 0xFFFF00};
+    CSurface* tiles = MakeSurface("tw_tiles.tga", MakeTga24(12, 4, [&](int x, int) { return colours[x / 4]; }));
+    ASSERT_NE(tiles, nullptr);
+    const char spr[] = "sprite tiles 10 { surface tw_tiles.tga { 0 0 4 4 0 0  4 0 4 4 1 1  8 0 4 4 2 2 } }";
+    CSprite* sprite = CSprite::StaticCreateFromMemory("tw.spr", spr, sizeof(spr) - 1, nullptr);
+    ASSERT_NE(sprite, nullptr);
+    sprite->SetColorKey(dev->ColorToBBColor(0x0000FF00));
+    const char tlm[] = "tilemap t 3 2 { idlist { id a 1 id b 1 id c 1 id d 2 id e 2 id f 2 } }";
+    CTileMap* map = CTileMap::StaticCreateFromMemory("tw.tlm", tlm, sizeof(tlm) - 1);
+    ASSERT_NE(map, nullptr);
+
+    struct Case {
+        int x, y, stepX, stepY;
+        std::vector<std::pair<int, int>> visible;  // top-left corners of the tiles in view
+    } cases[] = {
+        // row 0 at x 10 + c * INT_MAX: only c = 0; row 1 starts at 14 - INT_MAX, so c = 1 is at 14
+        {10, 0, INT_MAX, 0, {{10, 0}, {14, 4}}},
+        {10, INT_MAX - 1, 0, INT_MAX, {}},
+        {INT_MIN, INT_MIN, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        dev->Clear(0, 0, 0, 0);
+        dev->DrawTileMap(map, sprite, c.x, c.y, 1, c.stepX, c.stepY, nullptr);
+        int drawn = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40; ++x) drawn += dev->GetPixel(x, y) != 0;
+        EXPECT_EQ(drawn, 16 * static_cast<int>(c.visible.size())) << c.x << "," << c.y;
+        for (auto& v : c.visible) EXPECT_NE(dev->GetPixel(v.first, v.second), 0u) << v.first << "," << v.second;
+    }
     map->Release();
     sprite->Release();
     tiles->Release();
