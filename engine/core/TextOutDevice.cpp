@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/FileOpen.h"
+
 void CTextOutDevice::Log(FORMAT fmt, const char* sz) {
     unsigned int level = fmt & 0xFFFFu;
     if (level == LEVEL_NEVER || level > m_nLevel || !sz) return;
@@ -61,7 +63,7 @@ int CTextOutDeviceFile::Init(const char* szPath) {
     free(m_szPath);
     m_szPath = CopyString(szPath);
     if (!m_szPath) return 0;
-    FILE* f = fopen(m_szPath, "w");
+    FILE* f = EngineOpenWriteNoFollow(m_szPath, 0);
     if (!f) return 0;
     fclose(f);
     return 1;
@@ -69,7 +71,7 @@ int CTextOutDeviceFile::Init(const char* szPath) {
 
 void CTextOutDeviceFile::Serialize(FORMAT, const char* sz) {
     if (!m_szPath) return;
-    FILE* f = fopen(m_szPath, "a");
+    FILE* f = EngineOpenWriteNoFollow(m_szPath, 1);
     if (!f) return;
     fputs(sz, f);
     fclose(f);

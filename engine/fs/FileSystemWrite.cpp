@@ -58,6 +58,8 @@ int SameBytes(const char* szA, const char* szB) {
         }
         if (na == 0) break;
     }
+    // A read error is not an end: it never makes two files the same.
+    if (ferror(a) || ferror(b)) same = 0;
     fclose(a);
     fclose(b);
     return same;

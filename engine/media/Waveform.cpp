@@ -38,28 +38,9 @@ size_t ReadFunc(void* pDest, size_t nElemSize, size_t nCount, void* pSource) {
     return n;
 }
 
-// Targets outside the data are refused rather than stored, so a later read
-// can never start beyond the buffer.
 int SeekFunc(void* pSource, ogg_int64_t nOffset, int nOrigin) {
     MemoryReader* r = static_cast<MemoryReader*>(pSource);
-    ogg_int64_t nTarget;
-    switch (nOrigin) {
-        case SEEK_SET:
-            nTarget = nOffset;
-            break;
-        case SEEK_CUR:
-            if (nOffset > static_cast<ogg_int64_t>(r->nSize)) return -1;
-            nTarget = static_cast<ogg_int64_t>(r->nPos) + nOffset;
-            break;
-        case SEEK_END:
-            nTarget = static_cast<ogg_int64_t>(r->nSize);
-            break;
-        default:
-            return -1;
-    }
-    if (nTarget < 0 || nTarget > static_cast<ogg_int64_t>(r->nSize)) return -1;
-    r->nPos = static_cast<size_t>(nTarget);
-    return 0;
+    return CWaveform::StaticSeekMemory(r->nSize, &r->nPos, nOffset, nOrigin);
 }
 
 int CloseFunc(void* pSource) {
@@ -239,4 +220,22 @@ int CWaveform::StaticConvertClose(FORMAT nFormat, void** ppHandle) {
         *ppHandle = nullptr;
     }
     return 1;
+}
+
+int CWaveform::StaticSeekMemory(size_t nSize, size_t* pPos, int64_t nOffset, int nOrigin) {
+    // Targets outside the data are refused rather than stored, so a later
+    // read can never start beyond the buffer. Offsets are bounded by the size
+    // before they are added, so the sum cannot overflow.
+    const int64_t size = static_cast<int64_t>(nSize);
+    if (nOffset > size || nOffset < -size) return -1;
+    int64_t target;
+    switch (nOrigin) {
+        case SEEK_SET: target = nOffset; break;
+        case SEEK_CUR: target = static_cast<int64_t>(*pPos) + nOffset; break;
+        case SEEK_END: target = size + nOffset; break;
+        default: return -1;
+    }
+    if (target < 0 || target > size) return -1;
+    *pPos = static_cast<size_t>(target);
+    return 0;
 }

@@ -11,6 +11,7 @@
 // main thread, never both at once).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class CFileSystem;
@@ -86,6 +87,11 @@ public:
     // Frees the decoder in *ppHandle (if any) and sets it to null. 1 for
     // FORMAT_OGG with a non-null ppHandle, else 0.
     static int StaticConvertClose(FORMAT nFormat, void** ppHandle);
+    // The decoder's positioning over nSize bytes of memory: nOffset from the
+    // start, the current position *pPos or the end (SEEK_SET, SEEK_CUR,
+    // SEEK_END). A target outside 0 to nSize is refused with -1 and *pPos
+    // left alone; else *pPos moves and the result is 0.
+    static int StaticSeekMemory(size_t nSize, size_t* pPos, int64_t nOffset, int nOrigin);
 
 private:
     CWaveform(const CWaveform&) = delete;

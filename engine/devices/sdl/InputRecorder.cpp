@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/FileOpen.h"
 #include "engine/core/TextOutDevice.h"
 #include "engine/devices/InputDevice.h"
 #include "engine/devices/sdl/InputDeviceSDL.h"
@@ -27,7 +28,7 @@ CInputRecorder::~CInputRecorder() { Stop(); }
 
 int CInputRecorder::Start(const char* szFileName, const uint32_t* pnFrame, CInputDevice* pInput, CTextOutDevice* pOut) {
     Stop();
-    m_pFile = szFileName ? fopen(szFileName, "wb") : nullptr;
+    m_pFile = szFileName ? EngineOpenWriteNoFollow(szFileName, 0) : nullptr;
     if (!m_pFile) {
         if (pOut) pOut->Logf(CTextOutDevice::LEVEL_ERROR, "Could not create input record \"%s\".\n", szFileName ? szFileName : "");
         return 0;

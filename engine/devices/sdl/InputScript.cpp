@@ -94,7 +94,14 @@ int CInputScript::Load(const char* szFileName, CTextOutDevice* pOut) {
         }
         memcpy(data.GetData() + at, buf, n);
     }
+    // A read error is not the end of the script: running what was read so far
+    // would play a different game than the one recorded.
+    int bReadError = ok && ferror(f);
     fclose(f);
+    if (bReadError) {
+        if (pOut) pOut->Logf(CTextOutDevice::LEVEL_ERROR, "Could not read input script \"%s\".\n", szFileName);
+        return 0;
+    }
     if (!ok) {
         if (pOut) pOut->Logf(CTextOutDevice::LEVEL_ERROR, "Input script \"%s\" is too large.\n", szFileName);
         return 0;

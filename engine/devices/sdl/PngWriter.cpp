@@ -6,12 +6,14 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "engine/core/FileOpen.h"
+
 int CPngWriter::StaticWrite(const char* szFileName, SDL_Surface* pSurface) {
     if (!szFileName || !*szFileName || !pSurface) return 0;
     // One conversion to bytes R, G, B keeps the libpng side format-free.
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(pSurface, SDL_PIXELFORMAT_RGB24, 0);
     if (!rgb) return 0;
-    FILE* f = fopen(szFileName, "wb");
+    FILE* f = EngineOpenWriteNoFollow(szFileName, 0);
     if (!f) {
         SDL_FreeSurface(rgb);
         return 0;

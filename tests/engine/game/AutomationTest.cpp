@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/devices/sdl/InputDeviceSDL.h"
 #include "engine/devices/sdl/InputRecorder.h"
 #include "engine/devices/sdl/InputScript.h"
 #include "tests/engine/game/GameTestSupport.h"
+#include "tests/support/CaptureOut.h"
 
 namespace {
 class AutomationTest : public ::testing::Test {
@@ -291,4 +295,32 @@ TEST_F(AutomationTest, ScriptedMousePositionsAreBackBufferPixels) {
     EXPECT_EQ(got, want);
     delete input;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A script that cannot be read is not run as far as it was read, and a
+// record never goes through a link planted in its place.
+TEST_F(AutomationTest, ScriptReadErrorsAndPlantedRecordLinksFail) {
+    std::string dir = ::testing::TempDir() + "automation-files";
+    mkdir(dir.c_str(), 0755);
+    CaptureOut out;
+    CInputScript script;
+    EXPECT_EQ(script.Load(dir.c_str(), &out), 0) << "a directory opens but does not read";
+    EXPECT_NE(out.text.find("Could not read input script"), std::string::npos) << out.text;
+
+    std::string victim = dir + "/victim.txt", link = dir + "/rec.txt";
+    FILE* v = fopen(victim.c_str(), "wb");
+    ASSERT_NE(v, nullptr);
+    fputs("precious", v);
+    fclose(v);
+    remove(link.c_str());
+    ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+    CInputRecorder rec;
+    uint32_t frame = 0;
+    EXPECT_EQ(rec.Start(link.c_str(), &frame, nullptr, &out), 0);
+    struct stat st;
+    ASSERT_EQ(stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 8);
+    remove(link.c_str());
+    remove(victim.c_str());
+    rmdir(dir.c_str());
 }

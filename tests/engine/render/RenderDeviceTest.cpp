@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -398,6 +400,20 @@ TEST(RenderDevice, ScreenshotWritesTheBackBufferAsPng) {
     }
     OffscreenDevice dev(4, 4);
     EXPECT_EQ(dev->SaveScreenshot("/nonexistent-dir/x.png"), 0);
+    // A link planted where the screenshot goes is not followed.
+    std::string victim = ::testing::TempDir() + "shot-victim.txt", link = ::testing::TempDir() + "shot-link.png";
+    FILE* v = fopen(victim.c_str(), "wb");
+    ASSERT_NE(v, nullptr);
+    fputs("precious", v);
+    fclose(v);
+    remove(link.c_str());
+    ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+    EXPECT_EQ(dev->SaveScreenshot(link.c_str()), 0);
+    struct stat st;
+    ASSERT_EQ(stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 8);
+    remove(link.c_str());
+    remove(victim.c_str());
 }
 
 TEST(RenderDevice, TileMapPlacesTilesRowByRow) {

@@ -266,3 +266,25 @@ TEST(Sound, LoadsOggFilesFromTheArchives) {
     EXPECT_EQ(nullptr, w.GetData());
     EXPECT_EQ(0, dir.fs.GetOpenFileCount());
 }
+
+TEST(Waveform, MemoryReaderSeeksFromEveryOrigin) {
+    struct {
+        size_t pos;
+        int64_t offset;
+        int origin;
+        int result;
+        size_t after;
+    } cases[] = {
+        {5, 3, SEEK_SET, 0, 3},      {5, 100, SEEK_SET, 0, 100},  {5, 101, SEEK_SET, -1, 5},
+        {5, -1, SEEK_SET, -1, 5},    {5, 10, SEEK_CUR, 0, 15},    {5, -5, SEEK_CUR, 0, 0},
+        {5, -6, SEEK_CUR, -1, 5},    {5, 96, SEEK_CUR, -1, 5},    {5, 0, SEEK_END, 0, 100},
+        {5, -10, SEEK_END, 0, 90},   {5, -100, SEEK_END, 0, 0},   {5, -101, SEEK_END, -1, 5},
+        {5, 1, SEEK_END, -1, 5},     {5, INT64_MIN, SEEK_END, -1, 5}, {5, INT64_MAX, SEEK_CUR, -1, 5},
+        {5, 0, 7, -1, 5},
+    };
+    for (auto& c : cases) {
+        size_t pos = c.pos;
+        EXPECT_EQ(CWaveform::StaticSeekMemory(100, &pos, c.offset, c.origin), c.result) << c.offset << " " << c.origin;
+        EXPECT_EQ(pos, c.after) << c.offset << " " << c.origin;
+    }
+}

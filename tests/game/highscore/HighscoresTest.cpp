@@ -313,6 +313,17 @@ TEST_F(HighscoreFileTest, SecondDamagedFileGetsItsOwnCopy) {
     EXPECT_EQ(ReadBytes(dir + "/Zanderly.hsc.damaged-2"), "second");
 }
 
+// A name of the copy that cannot be read (here a directory) is no copy of the
+// damaged file, even of an empty one: its bytes go to the next name.
+TEST_F(HighscoreFileTest, AnUnreadableCopyIsNotTakenForTheSame) {
+    WriteBytes(dir + "/Zanderly.hsc", "");
+    ASSERT_EQ(mkdir((dir + "/Zanderly.hsc.damaged").c_str(), 0755), 0);
+    char copy[256];
+    ASSERT_EQ(fs.CopyAside("Zanderly.hsc", ".damaged", copy, sizeof(copy)), 1);
+    EXPECT_STREQ(copy, "Zanderly.hsc.damaged-2");
+    EXPECT_TRUE(Exists("Zanderly.hsc.damaged-2"));
+}
+
 TEST_F(HighscoreFileTest, FailedSaveLeavesTheOldFileWhole) {
     CHighscores h;
     MakeDefaults(h);
