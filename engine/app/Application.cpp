@@ -131,6 +131,10 @@ int CApplication::Run(CTextOutDevice* pOut, const char* szBaseDir, const char* s
         return 1;
     }
 
+    // The user's own file may lie anywhere; everything else read from disk
+    // stays inside the game directory.
+    m_pFileSys->AllowOutsideName(szConfigFile);
+
     // The user's file binds keys by name, so the names must be known first.
     if (!CConfig::StaticHasKeyNames())
         CConfig::StaticSetKeyNames(&CInputDevice::StaticGetKeyCode, &CInputDevice::StaticGetKeyName);

@@ -41,9 +41,36 @@ int HasArcSuffix(const char* sz) {
 
 }  // namespace
 
-CFileSystem::CFileSystem() : m_pLog(nullptr), m_szBaseDir(nullptr), m_szAbsBaseDir(nullptr), m_nLastWriteError(0) {}
+CFileSystem::CFileSystem()
+    : m_pLog(nullptr), m_szBaseDir(nullptr), m_szAbsBaseDir(nullptr), m_nLastWriteError(0), m_szOutsideName(nullptr) {}
 
-CFileSystem::~CFileSystem() { Exit(); }
+CFileSystem::~CFileSystem() {
+    Exit();
+    free(m_szOutsideName);
+}
+
+void CFileSystem::AllowOutsideName(const char* szName) {
+    free(m_szOutsideName);
+    m_szOutsideName = szName && *szName ? EngineStrDup(szName) : nullptr;
+}
+
+int CFileSystem::IsAllowedDiskName(const char* szName) const {
+    if (!szName) return 0;
+    if (m_szOutsideName) {
+        size_t n = strlen(m_szOutsideName);
+        if (strncmp(szName, m_szOutsideName, n) == 0 && !strchr(szName + n, '/') && !strchr(szName + n, '\\'))
+            return 1;
+    }
+    // Data names use "/" or "\\"; either separates components.
+    if (szName[0] == '/' || szName[0] == '\\') return 0;
+    for (const char* p = szName; *p;) {
+        const char* e = p;
+        while (*e && *e != '/' && *e != '\\') ++e;
+        if (e - p == 2 && p[0] == '.' && p[1] == '.') return 0;
+        p = *e ? e + 1 : e;
+    }
+    return 1;
+}
 
 int CFileSystem::Init(const char* szBaseDir, CTextOutDevice* pLog) {
     m_pLog = pLog;
@@ -234,7 +261,17 @@ CFileSystem::FileHandle* CFileSystem::OpenFile(const char* szName, unsigned int 
     FileHandle* p = NewHandle(szName, nAccess);
     if (!p) return nullptr;
     int found = 0;
-    if (nFlags & FLAG_DISK) found = OpenDisk(p, szName, nAccess);
+    if (nFlags & FLAG_DISK) {
+        // Game data (configuration files, the call command) names files
+        // inside the game's directory; nothing it says may read elsewhere.
+        if (!(nAccess & GENERIC_WRITE) && !IsAllowedDiskName(szName)) {
+            if (m_pLog)
+                m_pLog->Logf(CTextOutDevice::LEVEL_WARNING, "Refusing a file outside the game directory: \"%s\"\n",
+                             szName);
+        } else {
+            found = OpenDisk(p, szName, nAccess);
+        }
+    }
     if (!found && (nFlags & FLAG_FARC)) found = OpenFarc(p, szName);
     if (!found && (nFlags & FLAG_ZIP)) found = OpenZip(p, szName);
     if (!found) {

@@ -10,7 +10,10 @@
 //   FLAG_ZIP   every "*.arc" file opened as a ZIP archive (entry names compared
 //              without case).
 // The first place that has the name wins, so a disk file overrides an archive
-// entry when FLAG_DISK is set. FLAG_PLAIN / FLAG_CRYPT choose which forms are
+// entry when FLAG_DISK is set. Names read from disk stay inside the base
+// directory: an absolute name or one with a ".." component is refused there
+// (logged), except the one name given to AllowOutsideName (the user's own
+// configuration file) and the names made from it by a suffix. FLAG_PLAIN / FLAG_CRYPT choose which forms are
 // accepted when reading (neither: both) and which form is written.
 //
 // Enciphered files (CCipher) are recognised by their first four bytes; the
@@ -89,6 +92,14 @@ public:
     // Copies the base directory as given to Init (at most nSize - 1 characters,
     // terminated). 0 when the buffer is null, nSize is 0 or there is none.
     int GetBaseDir(char* szBuf, unsigned int nSize);
+
+    // Lets szName (as it will be passed to OpenFile), and names that are
+    // szName plus a suffix without "/", be read from disk although it lies
+    // outside the base directory. Null clears it. Kept across Init.
+    void AllowOutsideName(const char* szName);
+    // 1 when szName may be read from disk: relative, without ".." components,
+    // or the allowed outside name.
+    int IsAllowedDiskName(const char* szName) const;
 
     // Opens szName with access GENERIC_READ or GENERIC_WRITE and the FLAG_*
     // bits. Returns a handle owned by the file system (free it with CloseFile),
@@ -183,4 +194,5 @@ private:
     char* m_szBaseDir;
     char* m_szAbsBaseDir;   // the base directory resolved to an absolute path
     int m_nLastWriteError;  // errno of the last failed WriteWholeFile
+    char* m_szOutsideName;  // the one name allowed outside the base directory
 };

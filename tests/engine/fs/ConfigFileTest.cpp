@@ -184,3 +184,29 @@ TEST_F(ConfigFiles, AFifoIsNeitherReadNorReplaced) {
     ASSERT_EQ(stat(Path("pipe.cfg").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
+
+// A configuration line that calls a file outside the game directory reads
+// nothing there; the user's own file, named on the command line, may lie
+// anywhere.
+TEST_F(ConfigFiles, CalledFilesStayInsideTheGameDirectory) {
+    ASSERT_EQ(mkdir(Path("game").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(Path("game/data").c_str(), 0755), 0);
+    WriteAll(Path("outside.cfg"), "set leaked 1\r\n");
+    WriteAll(Path("game/data/inside.cfg"), "set inside 1\r\n");
+    CFileSystem fs;
+    ASSERT_EQ(fs.Init(Path("game").c_str(), nullptr), 1);
+    for (std::string name : {std::string("../outside.cfg"), std::string("data/../../outside.cfg"),
+                             std::string("data\\..\\..\\outside.cfg"), Path("outside.cfg")}) {
+        CConfig c;
+        CaptureOut out;
+        c.Import(&fs, name.c_str(), &out);
+        EXPECT_EQ(c.GetVarString("leaked"), nullptr) << name;
+    }
+    CConfig c;
+    EXPECT_EQ(c.Import(&fs, "data/inside.cfg", nullptr), 1);
+    EXPECT_STREQ(c.GetVarString("inside"), "1");
+    fs.AllowOutsideName(Path("outside.cfg").c_str());
+    EXPECT_EQ(c.Import(&fs, Path("outside.cfg").c_str(), nullptr), 1);
+    EXPECT_STREQ(c.GetVarString("leaked"), "1");
+    fs.Exit();
+}

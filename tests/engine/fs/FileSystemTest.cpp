@@ -234,3 +234,31 @@ TEST_F(FileSystemTest, DamagedArchiveEntriesFailWithTheirNamesLogged) {
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(log.text.find("Damaged archive entry", first + 1), std::string::npos) << "logged once";
 }
+
+TEST_F(FileSystemTest, DiskReadsStayInsideTheBaseDirectory) {
+    struct {
+        const char* name;
+        int allowed;
+    } cases[] = {
+        {"a.cfg", 1},          {"data/a.cfg", 1},      {"data\\a.cfg", 1},   {"..a/b..", 1},
+        {"a/./b", 1},          {"../a.cfg", 0},        {"..", 0},            {"data/../a.cfg", 0},
+        {"data\\..\\a.cfg", 0}, {"data/..", 0},        {"/etc/hostname", 0}, {"\\etc\\hostname", 0},
+    };
+    for (auto& c : cases) EXPECT_EQ(fs.IsAllowedDiskName(c.name), c.allowed) << c.name;
+
+    WriteBytes("game/in.txt", "in");
+    WriteBytes("out.txt", "out");
+    ASSERT_TRUE(fs.Init(Path("game").c_str(), &log));
+    EXPECT_EQ(Slurp("in.txt", CFileSystem::FLAG_ALL), "in");
+    EXPECT_EQ(Slurp("../out.txt", CFileSystem::FLAG_ALL), "<none>");
+    EXPECT_NE(log.text.find("Refusing a file outside the game directory: \"../out.txt\"\n"), std::string::npos);
+    EXPECT_EQ(Slurp(Path("out.txt").c_str(), CFileSystem::FLAG_ALL), "<none>");
+
+    // The user's own file, and names made from it by a suffix, may be read.
+    fs.AllowOutsideName(Path("out.txt").c_str());
+    EXPECT_EQ(Slurp(Path("out.txt").c_str(), CFileSystem::FLAG_ALL), "out");
+    WriteBytes("out.txt.tmp", "tmp");
+    EXPECT_EQ(Slurp(Path("out.txt.tmp").c_str(), CFileSystem::FLAG_ALL), "tmp");
+    EXPECT_EQ(Slurp((Path("out.txt") + "/../game/in.txt").c_str(), CFileSystem::FLAG_ALL), "<none>");
+    EXPECT_EQ(Slurp("../out.txt", CFileSystem::FLAG_ALL), "<none>");
+}
