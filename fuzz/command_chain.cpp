@@ -16,13 +16,14 @@
 #include "engine/core/Class.h"
 #include "engine/core/CommandExec.h"
 #include "engine/core/Config.h"
-#include "engine/core/Console.h"
 #include "engine/core/StringUtil.h"
 #include "engine/core/TextOutDevice.h"
 #include "engine/devices/InputDevice.h"
 #include "engine/devices/sdl/RenderDeviceSDL.h"
 #include "engine/devices/sdl/SoundDeviceSDL.h"
+#include "engine/fs/ConfigFile.h"
 #include "engine/fs/FileSystem.h"
+#include "engine/ui/Console.h"
 #include "tests/support/ScriptedInput.h"
 
 namespace {
@@ -36,7 +37,13 @@ public:
         m_sDir = mkdtemp(tmpl) ? tmpl : "/tmp";
         WriteFile("data/a.cfg", "set a 1\r\ncall data/b.cfg\r\n");
         WriteFile("data/b.cfg", "bind a +rhythm\r\ncall data/a.cfg\r\n");
+        // The file system enters its base directory; libFuzzer's corpus paths
+        // may be relative, so the old one is entered again (names are
+        // resolved against the absolute base directory all the same).
+        char* cwd = getcwd(nullptr, 0);
         m_fs.Init(m_sDir.c_str(), &m_log);
+        if (cwd && chdir(cwd) != 0) {}
+        free(cwd);
         if (!CConfig::StaticHasKeyNames())
             CConfig::StaticSetKeyNames(&CInputDevice::StaticGetKeyCode, &CInputDevice::StaticGetKeyName);
         m_pRender = static_cast<CRenderDeviceSDL*>(CObject::StaticConstructObject(CRenderDeviceSDL::StaticGetClass()));
@@ -52,7 +59,7 @@ public:
             // The application's call, bounded: configuration files may call
             // each other in a loop, which the configuration stops itself.
             if (EngineStrICmp(cmd, "call") == 0) {
-                if (tok.GetArgumentCount() >= 2) m_config.Import(&m_fs, tok.GetArgument(1), pOut);
+                if (tok.GetArgumentCount() >= 2) CConfigFile::StaticImport(&m_config, &m_fs, tok.GetArgument(1), pOut);
                 return 1;
             }
             if (EngineStrICmp(cmd, "screenshot") == 0)

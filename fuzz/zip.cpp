@@ -100,7 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     names.push_back("missing.txt");
     CTextOutDeviceNull log;
     CFileSystem fs;
-    if (!fs.Init(dir.c_str(), &log)) return 0;
+    // Init enters the base directory; libFuzzer's corpus paths may be
+    // relative, so the old current directory is entered again afterwards.
+    static char* s_szCwd = getcwd(nullptr, 0);
+    int ok = fs.Init(dir.c_str(), &log);
+    if (s_szCwd && chdir(s_szCwd) != 0) return 0;
+    if (!ok) return 0;
     std::vector<unsigned char> buf(4096);
     for (const std::string& n : names) {
         CFileSystem::FileHandle* h = fs.OpenFile(n.c_str(), CFileSystem::GENERIC_READ, CFileSystem::FLAG_ZIP);

@@ -199,14 +199,14 @@ TEST_F(ConfigFiles, CalledFilesStayInsideTheGameDirectory) {
                              std::string("data\\..\\..\\outside.cfg"), Path("outside.cfg")}) {
         CConfig c;
         CaptureOut out;
-        c.Import(&fs, name.c_str(), &out);
+        CConfigFile::StaticImport(&c, &fs, name.c_str(), &out);
         EXPECT_EQ(c.GetVarString("leaked"), nullptr) << name;
     }
     CConfig c;
-    EXPECT_EQ(c.Import(&fs, "data/inside.cfg", nullptr), 1);
+    EXPECT_EQ(CConfigFile::StaticImport(&c, &fs, "data/inside.cfg", nullptr), 1);
     EXPECT_STREQ(c.GetVarString("inside"), "1");
     fs.AllowOutsideName(Path("outside.cfg").c_str());
-    EXPECT_EQ(c.Import(&fs, Path("outside.cfg").c_str(), nullptr), 1);
+    EXPECT_EQ(CConfigFile::StaticImport(&c, &fs, Path("outside.cfg").c_str(), nullptr), 1);
     EXPECT_STREQ(c.GetVarString("leaked"), "1");
     fs.Exit();
 }
