@@ -240,6 +240,8 @@ protected:
     // above fMax as fMax, so no damaged value stalls a wait.
     float GetVarSeconds(const char* szName, float fMax);
     static constexpr float kMaxDelaySeconds = 10.0f;
+    // The highest animation rate a level table may give, frames per second.
+    static constexpr float kMaxFps = 200.0f;
     CInputDevice* GetInput() { return m_pGame ? m_pGame->GetInputDevice() : nullptr; }
     CRenderDevice* GetRenderer() { return m_pGame ? m_pGame->GetRenderDevice() : nullptr; }
     CSoundDevice* GetSounds() { return m_pGame ? m_pGame->GetSoundDevice() : nullptr; }

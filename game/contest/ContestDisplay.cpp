@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/NumberUtil.h"
 #include "engine/devices/RenderDevice.h"
 #include "engine/media/Font.h"
 #include "engine/media/Sprite.h"
@@ -69,7 +70,7 @@ void CContest::DrawTextAt(CFont* pFont, const char* szText, int l, int t, int rg
 }
 
 void CContest::DrawRow(CFont* pFont, const char* szText, int nRow, unsigned int nFlags) {
-    DrawTextAt(pFont, szText, 0, static_cast<int>(m_afTxtY[nRow]), kScreenW, kScreenH, nFlags);
+    DrawTextAt(pFont, szText, 0, EngineFloatToInt(m_afTxtY[nRow]), kScreenW, kScreenH, nFlags);
 }
 
 void CContest::OnDraw(const CApplication::Frame& frame) {
@@ -121,18 +122,20 @@ void CContest::OnDraw(const CApplication::Frame& frame) {
         m_fHeadOffset -= dt * 300.0f;
         if (m_fHeadOffset < 0) m_fHeadOffset = 0;
     }
-    if (r && m_pHead) r->DrawSurface(0, static_cast<int>(m_fHeadOffset) + 518, m_pHead, CRenderDevice::DRAW_COLORKEY, nullptr);
+    if (r && m_pHead) r->DrawSurface(0, EngineFloatToInt(m_fHeadOffset) + 518, m_pHead, CRenderDevice::DRAW_COLORKEY, nullptr);
 
     if (m_bRunning) {
         float target = m_afPulse[m_nLevel <= static_cast<unsigned>(LEVEL_COUNT) ? m_nLevel : static_cast<unsigned>(LEVEL_COUNT)];
         if (target > m_fPulse) m_fPulse = std::fmin(target, m_fPulse + m_fPulseAcc * dt);
         else m_fPulse = std::fmax(target, m_fPulse - m_fPulseDec * dt);
-        m_fHeartPhase += m_fPulse * dt;
-        while (m_fHeartPhase >= 2.0f) m_fHeartPhase -= 2.0f;
+        // fmod, not a loop: a huge pulse from damaged data would never
+        // step the phase back below 2 in float.
+        m_fHeartPhase = std::fmod(m_fHeartPhase + m_fPulse * dt, 2.0f);
+        if (!(m_fHeartPhase >= 0.0f)) m_fHeartPhase = 0.0f;
     }
-    int heartFrame = static_cast<int>(m_fHeartPhase);
+    int heartFrame = EngineFloatToInt(m_fHeartPhase);
     DrawInPlace(m_pHearts, heartFrame < 0 ? 0 : heartFrame, 0);
-    snprintf(buf, sizeof buf, "%03d", static_cast<int>(m_fPulse * 30.0f));
+    snprintf(buf, sizeof buf, "%03d", EngineFloatToInt(m_fPulse * 30.0f));
     DrawTextAt(fNormal, buf, 740, 554, kScreenW, kScreenH, kFlagsLeft);
 
     if (GetGameMode() != CContestHost::MODE_MULTIPLAYER) DrawInPlace(m_pMedals, GetTrainingMedal(), 0);
@@ -195,9 +198,9 @@ void CContest::OnDraw(const CApplication::Frame& frame) {
         static_cast<double>(m_nPhaseClock) > GetVarSeconds("g_KeyHelpTime", 60.0f) * 1000000.0 && m_nClock <= 0 &&
         m_bKeyHelp) {
         float n = static_cast<float>(m_pKeys->GetFrameCount());
-        ms_fKeyHelpPos += m_pKeys->GetFPS() * dt;
-        while (ms_fKeyHelpPos >= n) ms_fKeyHelpPos -= n;
-        DrawInPlace(m_pKeys, static_cast<int>(ms_fKeyHelpPos), CRenderDevice::DRAW_COLORKEY);
+        ms_fKeyHelpPos = std::fmod(ms_fKeyHelpPos + m_pKeys->GetFPS() * dt, n);
+        if (!(ms_fKeyHelpPos >= 0.0f)) ms_fKeyHelpPos = 0.0f;
+        DrawInPlace(m_pKeys, EngineFloatToInt(ms_fKeyHelpPos), CRenderDevice::DRAW_COLORKEY);
     }
     DrawRow(fMsg, GetPlayerName(), TXT_NAME, kFlagsCentred);
     const CSportTable::Sport* pSport = CSportTable::Get(m_nSport >= 0 ? m_nSport : CSportTable::IndexOf(GetClass()));

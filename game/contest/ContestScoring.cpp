@@ -4,17 +4,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/NumberUtil.h"
 #include "engine/devices/SoundDevice.h"
 #include "game/contest/Contest.h"
 
 namespace {
 
-// "int" configuration values are the float truncated toward zero; negative
-// values wrap as the unsigned fields they land in.
-unsigned int ToUnsigned(float f) { return static_cast<unsigned int>(static_cast<int64_t>(f)); }
+// "int" configuration values are the float truncated toward zero (NaN and
+// infinities as 0, past the int range clamped); negative values wrap as the
+// unsigned fields they land in.
+unsigned int ToUnsigned(float f) { return static_cast<unsigned int>(EngineFloatToInt(f)); }
 
-int Milli(float v) { return static_cast<int>(std::floor(v * 1000.0f + 0.5f)); }
-int Round(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
+int Milli(float v) { return EngineFloatToInt(std::floor(static_cast<double>(v) * 1000.0 + 0.5)); }
+int Round(float v) { return EngineFloatToInt(std::floor(static_cast<double>(v) + 0.5)); }
 
 }  // namespace
 
@@ -29,7 +31,7 @@ void CContest::ReadFMin(const char* szPrefix) {
 void CContest::ReadTables(const char* szPrefix) {
     char key[64];
     snprintf(key, sizeof key, "g_%s_Fall", szPrefix);
-    m_nFall = static_cast<int>(GetVarFloat(key));
+    m_nFall = EngineFloatToInt(GetVarFloat(key));
     ReadFMin(szPrefix);
     for (int k = 1; k <= LEVEL_COUNT; ++k) {
         snprintf(key, sizeof key, "g_%s_SMin%02d", szPrefix, k);
@@ -141,7 +143,7 @@ void CContest::EvaluateRhythm(int64_t nElapsed) {
         unsigned int R = GetRateLevel(m_fRate);
         int diff = static_cast<int>(L) - static_cast<int>(R);
         if (diff < 0) diff = -diff;
-        int points = static_cast<int>(static_cast<float>(m_anScore[L - 1]) - static_cast<float>(diff) * m_fScoreDiffFac);
+        int points = EngineFloatToInt(static_cast<double>(m_anScore[L - 1]) - static_cast<double>(diff) * m_fScoreDiffFac);
         if (points > 0) AddScore(static_cast<unsigned int>(points));
     }
 }
@@ -158,7 +160,7 @@ const char* CContest::GetRatingText(unsigned int nScore) {
     static const char* const kKidsFormat[3] = {"game_rating_kids_bad%02d", "game_rating_kids_fair%02d",
                                                "game_rating_kids_good%02d"};
     int c = GetRatingClass(nScore);
-    int n = static_cast<int>(GetVarFloat(kCount[c]));
+    int n = EngineFloatToInt(GetVarFloat(kCount[c]));
     // A count below 1 would divide by zero: it means the class has one text.
     if (n < 1) n = 1;
     int i = rand() % n;
@@ -181,9 +183,9 @@ int CContest::GetTrainingMedal() {
 }
 
 void CContest::ApplyTraining() {
-    int G = static_cast<int>(GetVarFloat("g_TrainThresholdGold"));
-    int S = static_cast<int>(GetVarFloat("g_TrainThresholdSilver"));
-    int B = static_cast<int>(GetVarFloat("g_TrainThresholdBronze"));
+    int G = EngineFloatToInt(GetVarFloat("g_TrainThresholdGold"));
+    int S = EngineFloatToInt(GetVarFloat("g_TrainThresholdSilver"));
+    int B = EngineFloatToInt(GetVarFloat("g_TrainThresholdBronze"));
     int p = GetTrainingPoints();
     int64_t n = static_cast<int64_t>(G) - p;
     if (n < 0) n = 0;

@@ -217,6 +217,11 @@ void CContest::ReadFps(float afFps[LEVEL_COUNT + 1]) {
             // waiting for it could never be left.
             LogWarning("%s is %g; 1.0 is used.\n", key, static_cast<double>(v));
             v = 1.0f;
+        } else if (v > kMaxFps) {
+            // Far above any drawn rate; a huge one would step the frame
+            // position past what float can count back down in a loop.
+            LogWarning("%s is %g; %g is used.\n", key, static_cast<double>(v), static_cast<double>(kMaxFps));
+            v = kMaxFps;
         }
         afFps[l] = v;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/NumberUtil.h"
 #include "engine/devices/SoundDevice.h"
 #include "engine/media/Sound.h"
 #include "engine/media/Sprite.h"
@@ -129,8 +130,8 @@ int CRunUpEvent::AnimEnded() const {
 
 int CRunUpEvent::IsHappy() const {
     char key[64];
-    return m_nScore >= static_cast<unsigned>(const_cast<CRunUpEvent*>(this)->GetVarFloat(
-                           Key(key, sizeof key, "ScoreHappy")));
+    float fHappy = const_cast<CRunUpEvent*>(this)->GetVarFloat(Key(key, sizeof key, "ScoreHappy"));
+    return static_cast<double>(m_nScore) >= static_cast<double>(fHappy);
 }
 
 void CRunUpEvent::CountWait(int64_t nElapsed) {
@@ -245,7 +246,7 @@ void CRunUpEvent::TickPastFinish() {
     char key[64];
     float cycles = GetVarFloat(Key(key, sizeof key, "FinishRunCycles"));
     if (!(cycles > 0.0f)) cycles = GetVarFloat("g_SP_FinishRunCycles");
-    if (m_pAnim == m_apRun[RUN_CYCLE] && m_nFinishCycles < static_cast<int>(cycles)) {
+    if (m_pAnim == m_apRun[RUN_CYCLE] && m_nFinishCycles < EngineFloatToInt(cycles)) {
         ++m_nFinishCycles;
         m_fFrame = 0;
         PlayRatingReaction();

@@ -1,6 +1,7 @@
 // The track scene and the start texts every run-up event draws.
 #include <cstring>
 
+#include "engine/core/NumberUtil.h"
 #include "engine/devices/RenderDevice.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/Surface.h"
@@ -10,10 +11,10 @@
 
 void CRunUpEvent::DrawTrackScene(CSurface* pBackground, CSurface* pGrass, CSprite* pTrackTiles, CTileMap* pTrackMap) {
     CRenderDevice* r = GetRenderer();
-    int s = static_cast<int>(m_fSpeed * 10.0f);
+    int s = EngineFloatToInt(m_fSpeed * 10.0f);
     if (r) {
         if (pBackground) r->DrawSurface(0, 65, pBackground, 0, nullptr);
-        int m = static_cast<int>(m_fDistance) % 145;
+        int m = EngineFloatToInt(m_fDistance) % 145;
         if (pGrass)
             for (int i = 0; i < 4; ++i)
                 r->DrawSurface(2 * m - 940 + 290 * i, 385 - m - 145 * i, pGrass, CRenderDevice::DRAW_COLORKEY, nullptr);
@@ -23,8 +24,8 @@ void CRunUpEvent::DrawTrackScene(CSurface* pBackground, CSurface* pGrass, CSprit
         DrawFrame(m_pShadow, m_fFrame, ax, ay);
         if (r && pTrackMap && pTrackTiles)
             r->DrawTileMap(pTrackMap, pTrackTiles,
-                           static_cast<int>(2.0f * (m_fDistance - m_fFinish) + 172.0f + static_cast<float>(m_nTrackMapX)),
-                           static_cast<int>((m_fFinish - m_fDistance) + static_cast<float>(m_nTrackMapY)), 1, 68, -34,
+                           EngineFloatToInt(2.0 * (m_fDistance - m_fFinish) + 172.0 + m_nTrackMapX),
+                           EngineFloatToInt((m_fFinish - m_fDistance) + static_cast<double>(m_nTrackMapY)), 1, 68, -34,
                            nullptr);
         DrawBesideAthlete(s, 0);
         DrawFrame(m_pAnim, m_fFrame, ax, ay);

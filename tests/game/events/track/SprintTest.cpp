@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <limits>
+
+#include "engine/app/Application.h"
 #include "game/events/track/Sprint.h"
 #include "tests/game/contest/ContestFixture.h"
 
@@ -168,4 +172,51 @@ TEST(SprintLoad, AMissingFileFailsInitCleanly) {
     EXPECT_EQ(c.m_apRun[CRunUpEvent::RUN_CYCLE], nullptr);
     EXPECT_EQ(c.m_pTrackMap, nullptr);
     EXPECT_EQ(c.m_pAnim, nullptr);
+}
+
+// Damaged numbers in the sprint's data never hang a tick or a frame and
+// never convert out of range (the sanitizer pass runs this with float-cast
+// checks): every key from the issue list takes each extreme value in turn.
+TEST(SprintData, ExtremeValuesPlayThroughWithoutHangOrOverflow) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1e12f, -1e12f};
+    const char* keys[] = {"g_SP_FinishDistance", "g_SP_DistanceFac", "g_SP_DistanceAdd", "g_SP_TxtYBonus",
+                          "g_SP_TxtYSport",      "g_SP_Fps05",       "g_SP_Pulse05",     "g_SP_Score05",
+                          "g_SP_ScoreDiffFac",   "g_SP_ScoreHappy",  "g_SP_FinishRunCycles", "g_ContestExitDelay", "g_SP_PulseAcc"};
+    for (const char* key : keys) {
+        for (float v : values) {
+            CTestSprint c;
+            ASSERT_TRUE(c.host.UseFiles());
+            ASSERT_TRUE(c.host.WriteRunUpFiles("Sprint", "SP", 4, 10.0f, "Data/Sounds/Sprint/SP_Idle1.ogg"));
+            for (int k = 1; k <= 12; ++k) {
+                char name[32];
+                snprintf(name, sizeof name, "g_SP_FMin%02d", k);
+                c.vars[name] = static_cast<float>(k);
+                snprintf(name, sizeof name, "g_SP_Score%02d", k);
+                c.vars[name] = 10.0f;
+                snprintf(name, sizeof name, "g_SP_Fps%02d", k);
+                c.vars[name] = 10.0f;
+                snprintf(name, sizeof name, "g_SP_Pulse%02d", k);
+                c.vars[name] = 2.0f + static_cast<float>(k) * 0.2f;
+            }
+            c.vars.insert({{"g_SP_DistanceAdd", 1.0f}, {"g_SP_DistanceFac", 0.5f}, {"g_SP_FinishDistance", 170.0f},
+                           {"g_SP_Trys", 2.0f}, {"g_SP_GoMinTime", 0.2f}, {"g_SP_GoMaxTime", 0.2f},
+                           {"g_SP_FinishRunCycles", 1.0f}, {"g_SP_PulseAcc", 1.0f}, {"g_SP_PulseDec", 1.0f},
+                           {"g_TrainBlackoutPulse", 1000.0f}});
+            c.vars[key] = v;
+            ASSERT_EQ(c.Init(&c.host), 1) << key << " " << v;
+            c.Arm();
+            c.input.Push(CInputDevice::EVENT_KEYDOWN, CSprint::KEY_UP);
+            CCommandExec::Tokenizer tok("+rhythm");
+            CApplication::Frame f = {0, 0.02f};
+            for (int i = 0; i < 600; ++i) {
+                if (i > 150 && i % 4 == 0) c.OnRhythm(tok, nullptr);
+                c.Tick();
+                f.nTime += 20000;
+                c.OnDraw(f);
+            }
+            EXPECT_LE(c.m_nScore, 9999999u) << key << " " << v;
+            c.Exit();
+        }
+    }
 }
