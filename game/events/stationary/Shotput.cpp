@@ -73,7 +73,7 @@ int CShotput::Init(CContestHost* pGame) {
     for (int i = 0; i < TRY_SLOTS; ++i) m_afRange[i] = -1.0f;
 
     ShowProgress(0.1f);
-    const Load bg(-1.0f, "Backgrd.tga", &m_pBackground);
+    const Load bg(-1.0f, "Backgrd", &m_pBackground);
     if (!LoadResources(&bg, 1)) return 0;
     static const float kSpriteProgress[SPR_COUNT] = {0.2f, -1, -1, 0.3f, -1, -1, 0.4f, -1, 0.5f, -1, -1, -1, -1};
     for (int i = 0; i < SPR_COUNT; ++i) {

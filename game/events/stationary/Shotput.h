@@ -66,6 +66,9 @@ public:
     float ShownRange(float fRange);
     // The longest range the tables allow (0 when they allow none).
     float MaxRange();
+    // The cue key of the blink and the landing sounds: g_HA_Snd_Ham_Fly2
+    // when the key is missing (reads 0), as older configurations have it.
+    const char* CueKey(const char* szKey);
 
     CSprite* m_pAnim;  // aliases one of m_apSprites
     float m_fAnimPos;
@@ -115,7 +118,5 @@ private:
     float FrameFps(const CSprite* pSprite) const;
     void HoldLastFrame();
     int IsAnim(int nSprite) const { return m_pAnim && m_pAnim == m_apSprites[nSprite]; }
-    // A cue key of the blink and the landing, g_HA_Snd_Ham_Fly2 when it is missing.
-    const char* CueKey(const char* szKey);
     float ThrowFpsFac();
 };
