@@ -119,6 +119,9 @@ std::vector<SoundCase> Sounds() {
     for (const char* s : {"HR_Jump", "HR_Land", "HR_Hurdle_Touch", "HR_Hurdle_Knock", "HR_Hurdle_Bounce1",
                           "HR_Hurdle_Bounce2"})
         v.push_back({std::string("Data/Sounds/Hurdle/") + s + ".ogg", 0.05, 3, false});
+    for (const char* s : {"HA_Turn", "HA_Throw", "HA_Ham_Fly1", "HA_Ham_Fly2", "HA_Ham_Land", "HA_Fumble_Start",
+                          "HA_Fumble_Hit", "HA_Fumble_Birds", "HA_IDLE1"})
+        v.push_back({std::string("Data/Sounds/Hammer/") + s + ".ogg", 0.05, 5, false});
     return v;
 }
 

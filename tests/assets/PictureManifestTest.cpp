@@ -78,6 +78,12 @@ std::vector<SpriteCase> Sprites() {
     for (const char* a : {"HR_Idle1_Start", "HR_Idle1_Cycle", "HR_Idle1_Stop", "HR_End_Happy", "HR_End_Happy_Blink",
                           "HR_End_Unhappy", "HR_End_Unhappy_Blink"})
         v.push_back({kHr + a + ".spr", -1, true});
+    v.push_back({"Data/Surfaces/Hammer/HA_Display_T.spr", -1, false});
+    v.push_back({"Data/Surfaces/Hammer/HA_Cycle.spr", 8, true});
+    for (const char* a : {"HA_Start", "HA_Stop", "HA_Throw", "HA_Look_Cycle", "HA_Look_Down", "HA_Fall", "HA_Hammer_Land",
+                          "HA_Idle_Blink", "HA_Idle1_Start", "HA_Idle1_Stop", "HA_Idle1_Cycle", "HA_Idle1_Blink",
+                          "HA_Keys"})
+        v.push_back({std::string("Data/Surfaces/Hammer/") + a + ".spr", -1, true});
     return v;
 }
 

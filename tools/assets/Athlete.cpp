@@ -495,6 +495,33 @@ void FootLows(const Pose& p, double out[2]) {
     out[1] = Lowest(l, 1);
 }
 
+void ArmPoints(const Pose& p, double shoulder[2][2], double hand[2][2]) {
+    if (p.front > 0.5) {
+        // The arm geometry of DrawFront.
+        const double hipY = -(kThigh + kShin - p.crouch * 6) - 5, shoulderY = hipY - kTorso + 6;
+        for (int i = 0; i < 2; ++i) {
+            double s = i == 0 ? -1 : 1, a = p.upper[i], b = a + p.elbow[i];
+            V sh = {s * 13, shoulderY - p.bounce};
+            V e = sh + V{s * std::sin(a), std::cos(a)} * kUpperArm;
+            V h = e + V{s * std::sin(b), std::cos(b)} * kForearm;
+            shoulder[i][0] = sh.x;
+            shoulder[i][1] = sh.y;
+            hand[i][0] = h.x;
+            hand[i][1] = h.y;
+        }
+        return;
+    }
+    Limbs l = Solve(p);
+    double ground = std::max(Lowest(l, 0), Lowest(l, 1));
+    V off = {p.hipX, -ground - p.lift};
+    for (int i = 0; i < 2; ++i) {
+        shoulder[i][0] = l.shoulder.x + off.x;
+        shoulder[i][1] = l.shoulder.y + off.y;
+        hand[i][0] = l.hand[i].x + off.x;
+        hand[i][1] = l.hand[i].y + off.y;
+    }
+}
+
 void DrawAthlete(cairo_t* cr, const Pose& p, double x, double y, double scale, bool silhouette,
                  uint32_t colour) {
     Paint pt{silhouette, colour};

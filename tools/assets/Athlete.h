@@ -48,6 +48,10 @@ std::vector<Pose> Tween(const std::vector<std::pair<double, Pose>>& keys, int n)
 // lowest point of each foot, for grounding and step cues.
 void FootLows(const Pose& p, double out[2]);
 
+// Shoulder and hand of each arm with the anchor at the origin, at scale 1
+// (side view facing left, or the front view), for props held in the hands.
+void ArmPoints(const Pose& p, double shoulder[2][2], double hand[2][2]);
+
 // Draws the athlete with the ground anchor (between the feet) at x, y.
 // When silhouette is set, everything is filled with colour (for shadows).
 void DrawAthlete(cairo_t* cr, const Pose& p, double x, double y, double scale,

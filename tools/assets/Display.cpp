@@ -338,6 +338,37 @@ void MakeKeyHelp(Output& out, const std::string& path, const char* action) {
     out.WriteSheetSprite(path, 3, s);
 }
 
+void WriteRangeDisplay(Output& out, const std::string& path, const char* title) {
+    Sheet s;
+    KeyMode km;
+    km.opaque = true;
+    // The ranges are written at x = 11, 185 and 360, the score at 605.
+    for (int x : {4, 178, 353}) {
+        Image im(150, 40);
+        cairo_t* cr = im.Cr();
+        TopBars(cr, x, 22, 150);
+        Inset(cr, 1, 1, 148, 38, 9);
+        s.Add(std::move(im), x, 22);
+    }
+    {
+        Image im(88, 36);
+        cairo_t* cr = im.Cr();
+        TopBars(cr, 508, 24, 88);
+        Panel(cr, 2, 2, 84, 32, 14, pal::Yellow, pal::Orange, 2.5);
+        SetFont(cr, FACE_COMIC_BOLD, 17);
+        OutlinedText(cr, title, 44, 24, 0.5, 0xFFFFFF, pal::Ink, 2.0);
+        s.Add(std::move(im), 508, 24);
+    }
+    {
+        Image im(120, 40);
+        cairo_t* cr = im.Cr();
+        TopBars(cr, 598, 22, 120);
+        Inset(cr, 1, 1, 118, 38, 9);
+        s.Add(std::move(im), 598, 22);
+    }
+    out.WriteSheetSprite(path, 0, s, km);
+}
+
 void MakeDisplay(Output& out) {
     out.SetFamily("display");
     MakeTopDisplay(out, "Data/Surfaces/Sprint/SP_Display_T.spr", "Sprint 100 m");

@@ -25,5 +25,10 @@ void MakeHurdleSounds(Output& out);
 // when action is set).
 void MakeTopDisplay(Output& out, const std::string& path, const char* title);
 void MakeKeyHelp(Output& out, const std::string& path, const char* action);
+void MakeHammer(Output& out);
+
+// The top display of an event that shows three attempt ranges: three range
+// panels, a badge with the event's name and the score panel, drawn in place.
+void WriteRangeDisplay(Output& out, const std::string& path, const char* title);
 
 }  // namespace assets

@@ -47,7 +47,7 @@ int Usage() {
                  "usage: zanderly-assets generate <out> [--sprint-cfg <file>] [--hurdle-cfg <file>] [--only <family>]\n"
                  "       zanderly-assets convert <src dir> <out dir>\n"
                  "       zanderly-assets contact <out> <family|scene|screens|sounds> <png> [--sprint-cfg <file>]\n"
-                 "families: fonts ui loading display sprint hurdle sounds\n");
+                 "families: fonts ui loading display sprint hurdle sounds hammer\n");
     return 2;
 }
 
@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
             if (fam == "scene")  // the sprint under the contest display
                 return !std::strcmp(f, "sprint") || !std::strcmp(f, "display") || !std::strcmp(f, "fonts");
             if (fam == "athlete" || fam == "track") fam = "sprint";
+            if (fam == "hammer") return !std::strcmp(f, "hammer") || !std::strcmp(f, "fonts");
             if (fam == "screens") return !std::strcmp(f, "ui") || !std::strcmp(f, "fonts");
             return fam == f || (fam == "sprint" && !std::strcmp(f, "sprint"));
         }
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
         MakeSounds(out);
         MakeHurdleSounds(out);
     }
+    if (want("hammer")) MakeHammer(out);
     int rc = 0;
     if (cmd == "contact") {
         bool ok = family == "scene"     ? WriteSprintScene(out, lay, png)

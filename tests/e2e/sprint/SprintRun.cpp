@@ -167,7 +167,7 @@ bool GameRun::WriteTraining(int nPoints) const {
     return chdir(cwd) == 0 && ok == 1;
 }
 
-bool GameRun::SprintTable(std::vector<std::pair<std::string, unsigned>>* pOut) const {
+bool GameRun::SportTable(int nSport, std::vector<std::pair<std::string, unsigned>>* pOut) const {
     std::lock_guard<std::mutex> guard(s_fsLock);
     char cwd[4096];
     if (!getcwd(cwd, sizeof(cwd))) return false;
@@ -181,7 +181,7 @@ bool GameRun::SprintTable(std::vector<std::pair<std::string, unsigned>>* pOut) c
     if (ok != 1) return false;
     pOut->clear();
     for (int i = 0; i < CHighscores::PLACE_COUNT; ++i) {
-        const CHighscores::Entry* e = h.GetSportEntry(2, i);
+        const CHighscores::Entry* e = h.GetSportEntry(nSport, i);
         if (!e) return false;
         pOut->emplace_back(e->szName, e->nScore);
     }

@@ -77,7 +77,9 @@ public:
     std::string Path(const std::string& file) const { return m_dir + "/" + file; }
     // The training table of the sprint from the highscore file; false when
     // the file cannot be read.
-    bool SprintTable(std::vector<std::pair<std::string, unsigned>>* pOut) const;
+    bool SprintTable(std::vector<std::pair<std::string, unsigned>>* pOut) const { return SportTable(2, pOut); }
+    // The training table of a sport index.
+    bool SportTable(int nSport, std::vector<std::pair<std::string, unsigned>>* pOut) const;
     // Kept after the test also when it fails or ZANDERLY_E2E_KEEP is set.
     void Keep() { m_bKeep = true; }
     // Writes a highscore file (default tables of 500 points) that carries the
