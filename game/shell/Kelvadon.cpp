@@ -21,6 +21,7 @@
 #include "engine/media/Sound.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/Surface.h"
+#include "engine/ui/Console.h"
 #include "engine/ui/Edit.h"
 #include "engine/ui/Language.h"
 #include "engine/ui/Menu.h"
@@ -108,6 +109,9 @@ void CKelvadon::Construct(int bKids, const char* szConfigFile) {
     m_nPreliminaryShown = 0;
     m_bCursorHidden = 0;
     m_pUploadDialog = nullptr;
+    m_pConsole = nullptr;
+    m_bConsoleOpen = 0;
+    m_nSwallowKeyUp = -1;
     m_bInContestTick = 0;
     m_bPendingState = 0;
     m_nPendingState = 0;
@@ -118,6 +122,8 @@ void CKelvadon::Construct(int bKids, const char* szConfigFile) {
 
 CKelvadon::~CKelvadon() {
     DestroyNameFields();
+    delete m_pConsole;
+    m_pConsole = nullptr;
     delete m_pHighscores;
     m_pHighscores = nullptr;
     delete m_pLog;

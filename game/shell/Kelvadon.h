@@ -33,6 +33,7 @@
 #include "game/shell/Player.h"
 
 class CClass;
+class CConsole;
 class CContest;
 class CEdit;
 class CFont;
@@ -195,6 +196,11 @@ public:
     int GetPreliminaryShownCount() const { return m_nPreliminaryShown; }
     // Makes main-menu sub-menu szScreen current and enters state 0.
     void GoToMainScreen(const char* szScreen);
+    // The developer console (g_DevConsole 1 in the user file, grave key) is open.
+    int IsConsoleOpen() const { return m_bConsoleOpen; }
+    // Switches between window and full screen and records the choice in
+    // r_FullScreen (written to the user file); 1 on success.
+    int ToggleFullScreen();
     // The upload dialog while it is open (ShellUpload.cpp), else null.
     CUploadDialog* GetUploadDialog() const { return m_pUploadDialog; }
 
@@ -313,6 +319,15 @@ private:
     // from the first sport otherwise.
     void PlayAgain();
     void ResetScroller() { m_fScroller = 400.0f; }
+
+    // Keys of every screen and contest (ShellKeys.cpp): Alt+Enter and the
+    // console. 1 while the console is open: the step's input is its own.
+    int GlobalKeysStep();
+    void OpenConsole(int bOpen);
+    void DrawConsole(const Frame& frame);
+    // The release of a key whose press acted globally is not seen by the
+    // screens (-1 none).
+    int TakeSwallowedKeyUp(int nKey);
     // Selects sport n (0 to 6; -1 none): its index and its class.
     void SelectSport(int n) {
         m_nSelectedSport = n >= 0 && n < SPORT_COUNT ? n : -1;
@@ -368,6 +383,9 @@ private:
     int m_nPreliminaryShown;
     int m_bCursorHidden;
     CUploadDialog* m_pUploadDialog;
+    CConsole* m_pConsole;
+    int m_bConsoleOpen;
+    int m_nSwallowKeyUp;
     // A contest that ends itself asks for the change from inside its own
     // OnTick; the change is carried out once OnTick has returned, so the
     // contest is never destroyed while one of its operations is still running.

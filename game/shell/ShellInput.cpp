@@ -57,6 +57,7 @@ int CKelvadon::ItemUnderMouse(const POINT& pt) {
 void CKelvadon::TickFunc() {
     if (m_bQuit) return;
     m_Notice.Advance(static_cast<int64_t>(GetTickDuration() * 1000000.0f));
+    GlobalKeysStep();
     if (StepUploadDialog()) return;
     if (m_nState == STATE_CONTEST) {
         ExecuteBindings();
@@ -101,8 +102,9 @@ void CKelvadon::OnKeyUp(int nKey, const Screen* pScreen) {
 }
 
 int CKelvadon::KeyTitle(int nKey) {
-    if (nKey != CInputDevice::KEY_RETURN) return 0;
-    if (m_pMainMenu) m_pMainMenu->SetCurrentSubMenu("0");
+    if (nKey != CInputDevice::KEY_RETURN && nKey != CInputDevice::KEY_ESCAPE) return 0;
+    // Escape on the title asks whether to leave the game.
+    if (m_pMainMenu) m_pMainMenu->SetCurrentSubMenu(nKey == CInputDevice::KEY_RETURN ? "0" : "100");
     ResetScroller();
     return 1;
 }
@@ -291,7 +293,7 @@ void CKelvadon::MenuInputStep() {
             m_nPressedButton = ButtonUnderMouse(pScreen, pt);
         } else if (ev.nType == CInputDevice::EVENT_KEYUP) {
             m_nPressedItem = -1;
-            OnKeyUp(ev.nValue, pScreen);
+            if (!TakeSwallowedKeyUp(ev.nValue)) OnKeyUp(ev.nValue, pScreen);
         }
     }
 }

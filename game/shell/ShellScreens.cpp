@@ -160,6 +160,7 @@ void CKelvadon::DrawFunc(const Frame& frame) {
         if (m_pUploadDialog) m_pUploadDialog->OnDraw(rd);
     }
     m_Notice.Draw(rd, m_pFontNormal);
+    DrawConsole(frame);
     rd->EndScene();
     rd->Present();
 }

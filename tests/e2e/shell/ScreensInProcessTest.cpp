@@ -181,6 +181,7 @@ TEST_F(ScreensTest, ResultsShowTheScoreLine) {
 // screen plays there again.
 TEST_F(ScreensTest, MusicPlaysAgainAfterAContestFailsToStart) {
     int bBefore = -1, bAfter = -1, nState = -1;
+    std::string notice;
     Image shot;
     ASSERT_TRUE(Shoot("failed_start", [&](CStagedGame* g) {
         CSoundDevice* sd = g->GetSoundDevice();
@@ -190,10 +191,14 @@ TEST_F(ScreensTest, MusicPlaysAgainAfterAContestFailsToStart) {
         g->SetState(CKelvadon::STATE_CONTEST, nullptr);
         nState = g->GetState();
         bAfter = sd->IsPlaying(g->GetMusic());
+        if (g->GetNotice().IsShowing()) notice = g->GetNotice().GetText();
     }, &shot));
     EXPECT_EQ(bBefore, 1) << "the music plays in the menus";
     EXPECT_EQ(nState, CKelvadon::STATE_MENU);
     EXPECT_EQ(bAfter, 1) << "the music is back after the start failed";
+    EXPECT_EQ(notice, "This event is not ready yet.") << "the player is told why nothing began";
+    // The notice band over the bottom of the screen (CNotice::BAND_TOP).
+    EXPECT_GT(CountColor(shot, 0x202020, 0, 556, 800, 596), 800 * 40 / 2);
 }
 
 namespace {

@@ -417,3 +417,60 @@ TEST_F(GameRun, SigtermDuringTheLoadingWaitEndsTheGameCleanly) {
     EXPECT_NE(log.find("**** Zanderly terminated with code 0 ****"), std::string::npos) << log;
     EXPECT_NE(ReadAll(dir + "/Zanderly.cfg").find("bind left +rhythm"), std::string::npos);
 }
+
+TEST_F(GameRun, AltEnterSwitchesToFullScreenAndIsNotEnter) {
+    std::string script =
+        "3 cmd screenshot title.png\n"
+        "4 key lmenu down\n5 key return down\n6 key return up\n7 key lmenu up\n"
+        "9 cmd screenshot after.png\n";
+    ASSERT_EQ(Run(script), 0) << ReadAll(dir + "/stderr.txt") << Log();
+    EXPECT_NE(ReadAll(dir + "/Zanderly.cfg").find("set r_FullScreen 1 p\r\n"), std::string::npos)
+        << "the choice is kept in the user file";
+    Image title, after;
+    ASSERT_TRUE(ReadPng(dir + "/title.png", &title));
+    ASSERT_TRUE(ReadPng(dir + "/after.png", &after));
+    EXPECT_EQ(DiffCount(title, after, 0, 60, 800, 420), 0) << "Alt+Enter did not leave the title";
+}
+
+TEST_F(GameRun, EscapeOnTheTitleAsksToLeave) {
+    std::string script =
+        "3 cmd screenshot title.png\n"
+        "4 key escape down\n5 key escape up\n"
+        "7 cmd screenshot exit.png\n"
+        "8 key escape down\n9 key escape up\n"
+        "11 cmd screenshot back.png\n";
+    ASSERT_EQ(Run(script), 0) << ReadAll(dir + "/stderr.txt") << Log();
+    Image title, exitShot, back;
+    ASSERT_TRUE(ReadPng(dir + "/title.png", &title));
+    ASSERT_TRUE(ReadPng(dir + "/exit.png", &exitShot));
+    ASSERT_TRUE(ReadPng(dir + "/back.png", &back));
+    EXPECT_GT(DiffCount(title, exitShot, 0, 60, 800, 420), 800 * 360 / 10) << "the exit question shows";
+    EXPECT_EQ(DiffCount(title, back, 0, 60, 800, 420), 0) << "and Escape there goes back to the title";
+}
+
+// The console opens on the key below Escape only when the user file asks
+// for it; while open it takes the typing (a command line and its Enter),
+// and Escape closes it without acting on the screen below.
+TEST_F(GameRun, DevConsoleOnTheGraveKeyWhenTheUserFileAsks) {
+    const std::string script =
+        "3 cmd screenshot title.png\n"
+        "4 key ~ down\n5 key ~ up\n"
+        "6 text screenshot typed.png\n"
+        "7 key return down\n8 key return up\n"
+        "10 cmd screenshot open.png\n"
+        "11 key escape down\n12 key escape up\n"
+        "14 cmd screenshot closed.png\n";
+    ASSERT_EQ(Run(script), 0) << ReadAll(dir + "/stderr.txt") << Log();
+    EXPECT_FALSE(Exists(dir + "/typed.png")) << "no console by default";
+    EXPECT_NE(ReadAll(dir + "/Zanderly.cfg").find("set g_DevConsole 0 p\r\n"), std::string::npos);
+
+    WriteAll(dir + "/Zanderly.cfg", ReadAll(dir + "/Zanderly.cfg") + "set g_DevConsole 1 p\r\n");
+    ASSERT_EQ(Run(script), 0) << ReadAll(dir + "/stderr.txt") << Log();
+    EXPECT_TRUE(Exists(dir + "/typed.png")) << "the typed line ran";
+    Image title, open, closed;
+    ASSERT_TRUE(ReadPng(dir + "/title.png", &title));
+    ASSERT_TRUE(ReadPng(dir + "/open.png", &open));
+    ASSERT_TRUE(ReadPng(dir + "/closed.png", &closed));
+    EXPECT_GT(DiffCount(title, open, 0, 0, 800, 300), 800 * 300 / 2) << "the console is drawn over the screen";
+    EXPECT_EQ(DiffCount(title, closed, 0, 60, 800, 420), 0) << "Enter and Escape went to the console only";
+}
