@@ -276,3 +276,23 @@ TEST_F(ScreensTest, ShellTextsFitTheScreen) {
     }, &shot));
     for (const std::string& s : wide) ADD_FAILURE() << s;
 }
+
+// Every character a name field accepts is one the field's font draws.
+TEST_F(ScreensTest, NameCharactersAreAllInTheFieldFont) {
+    std::string missing;
+    size_t nChars = 0;
+    Image shot;
+    ASSERT_TRUE(Shoot("name_chars", [&](CStagedGame* g) {
+        const char* sz = g->FindText("name_chars");
+        ASSERT_NE(sz, nullptr);
+        nChars = strlen(sz);
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(sz); *p; ++p) {
+            CFont::FindChar fc;
+            if (!g->GetNormalFont()->FindCharacter(*p, &fc)) missing += std::to_string(*p) + " ";
+        }
+    }, &shot));
+    EXPECT_EQ(missing, "");
+    // The Latin letters of the code page: A-Z, a-z, the seven of 0x8A-0x9F
+    // and the 62 of 0xC0-0xFF (not the two signs), digits and the rest.
+    EXPECT_GE(nChars, 52u + 7u + 62u + 10u);
+}

@@ -474,3 +474,31 @@ TEST_F(GameRun, DevConsoleOnTheGraveKeyWhenTheUserFileAsks) {
     EXPECT_GT(DiffCount(title, open, 0, 0, 800, 300), 800 * 300 / 2) << "the console is drawn over the screen";
     EXPECT_EQ(DiffCount(title, closed, 0, 60, 800, 420), 0) << "Enter and Escape went to the console only";
 }
+
+// Letters beyond the umlauts (ë, Œ) enter a name, and characters that come
+// faster than one per update step (a whole piece of text in one event, two
+// events in one frame) are all kept, in order.
+TEST_F(GameRun, NamesKeepEveryLetterTypedFast) {
+    std::string script =
+        "3 key return down\n4 key return up\n"
+        "6 key return down\n7 key return up\n"
+        "8 text Zo\xC3\xAB\n9 text -\xC5\x92\n9 text x\n"
+        "20 key return down\n21 key return up\n"
+        "23 key down down\n24 key down up\n"
+        "26 key down down\n27 key down up\n"
+        "29 key return down\n30 key return up\n"
+        "50 key escape down\n51 key escape up\n"
+        "60 cmd quit\n";
+    ASSERT_EQ(Run(script), 0) << ReadAll(dir + "/stderr.txt") << Log();
+    if (Log().find("Init contest failed!") != std::string::npos) GTEST_SKIP() << "the sprint cannot start";
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
+    CTextOutDeviceNull quiet;
+    CFileSystem fs;
+    ASSERT_EQ(fs.Init(dir.c_str(), &quiet), 1);
+    CHighscores h;
+    EXPECT_EQ(h.Load(&fs, "Zanderly.hsc", &quiet), 1);
+    fs.Exit();
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_STREQ(h.GetLastName(), "Zo\xEB-\x8Cx");
+}
