@@ -94,6 +94,7 @@ void CKelvadon::Construct(int bKids, const char* szConfigFile) {
     m_fScroller = 400.0f;
     m_pResultsMenu = m_pPrelimMenu = m_pAwardMenu = nullptr;
     m_nHighscoreRank = -1;
+    m_nHighscoreTable = -1;
     m_pFontNormal = m_pFontMessage = m_pFontScore = nullptr;
     m_pLanguage = nullptr;
     m_pMusic = nullptr;

@@ -170,6 +170,8 @@ public:
     int GetStandingsShown() const { return m_bStandingsShown; }
     int GetFinalStandings() const { return m_bFinalStandings; }
     int GetHighscoreRank() const { return m_nHighscoreRank; }
+    // The table the highscore screen shows: -1 the total, else a sport index.
+    int GetHighscoreTable() const { return m_nHighscoreTable; }
     // The warning about too few players is showing.
     int IsWarningOn() const { return m_bWarning; }
     CTextOutDeviceFile* GetLog() const { return m_pLog; }
@@ -285,6 +287,7 @@ private:
     const char* SportScroller(char* szBuf, unsigned nSize) const;
     const char* ResultsScroller(char* szBuf, unsigned nSize) const;
     const char* PauseScroller(char* szBuf, unsigned nSize) const;
+    const char* HighscoreScroller(char* szBuf, unsigned nSize) const;
     const char* ResultsCaption() const;
     const char* StandingsCaption() const;
     // The screen's background, loaded when a screen first needs it (the
@@ -310,6 +313,7 @@ private:
     int KeyStandings(int nKey);
     int KeyAward(int nKey);
     int KeyPause(int nKey);
+    int KeyHighscores(int nKey);
     int KeyAfterAward(int nKey);
     int ButtonMode(int nButton);
     int ButtonSport(int nButton);
@@ -362,6 +366,7 @@ private:
     CMenu* m_pPrelimMenu;
     CMenu* m_pAwardMenu;
     int m_nHighscoreRank;
+    int m_nHighscoreTable;  // table on the highscore screen: -1 the total, else a sport index
     CFont* m_pFontNormal;
     CFont* m_pFontMessage;
     CFont* m_pFontScore;

@@ -155,6 +155,18 @@ int CKelvadon::KeySports(int nKey) {
     return 1;
 }
 
+// Left and Right step through the total table and the events' tables.
+int CKelvadon::KeyHighscores(int nKey) {
+    if (nKey == CInputDevice::KEY_RIGHT)
+        m_nHighscoreTable = m_nHighscoreTable >= SPORT_COUNT - 1 ? -1 : m_nHighscoreTable + 1;
+    else if (nKey == CInputDevice::KEY_LEFT)
+        m_nHighscoreTable = m_nHighscoreTable <= -1 ? SPORT_COUNT - 1 : m_nHighscoreTable - 1;
+    else
+        return 0;
+    ResetScroller();
+    return 1;
+}
+
 void CKelvadon::PlayAgain() {
     if (m_nMode != MODE_TRAINING) {
         m_nCurrentPlayer = 0;

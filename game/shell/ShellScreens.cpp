@@ -50,8 +50,8 @@ const CKelvadon::Screen CKelvadon::ms_aScreens[] = {
      "menu_sports_caption", nullptr, nullptr, &K::SportScroller,
      &K::DrawSportsScreen, nullptr, nullptr, &K::KeySports, &K::ButtonSport, nullptr},
     {1,   K::STATE_MENU,        K::BG_HIGH,   0, -1,
-     "menu_highscore_caption", nullptr, "menu_mode_singleplayer", nullptr,
-     &K::DrawHighscoreScreen, nullptr, nullptr, nullptr, nullptr, nullptr},
+     "menu_highscore_caption", nullptr, nullptr, &K::HighscoreScroller,
+     &K::DrawHighscoreScreen, nullptr, nullptr, &K::KeyHighscores, nullptr, nullptr},
     {2,   K::STATE_MENU,        K::BG_HELP1,  1, -1,
      nullptr, nullptr, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -127,6 +127,10 @@ const char* CKelvadon::SportScroller(char*, unsigned) const { return GetSportNam
 
 const char* CKelvadon::PauseScroller(char*, unsigned) const {
     return FindText(m_nMode == MODE_MULTIPLAYER ? "menu_esc_scroller_multiplayer" : "menu_esc_scroller_singleplayer");
+}
+
+const char* CKelvadon::HighscoreScroller(char*, unsigned) const {
+    return m_nHighscoreTable < 0 ? FindText("menu_mode_singleplayer") : GetSportName(m_nHighscoreTable);
 }
 
 const char* CKelvadon::ResultsScroller(char* szBuf, unsigned nSize) const {
@@ -211,10 +215,13 @@ void CKelvadon::DrawSportsScreen() {
 void CKelvadon::DrawExitScreen() { DrawText(m_pFontNormal, FindText("menu_exit_text"), 0, 380, 800, 600, kCentred); }
 
 void CKelvadon::DrawHighscoreScreen() {
+    DrawText(m_pFontNormal, FindText("menu_highscore_switch"), 0, 380, 800, 600, kCentred);
     if (!m_pHighscores) return;
     char sz[32];
     for (int k = 0; k < CHighscores::PLACE_COUNT; ++k) {
-        const CHighscores::Entry* e = m_pHighscores->GetTotalEntry(k);
+        const CHighscores::Entry* e = m_nHighscoreTable < 0 ? m_pHighscores->GetTotalEntry(k)
+                                                            : m_pHighscores->GetSportEntry(m_nHighscoreTable, k);
+        if (!e) continue;
         int y = 100 + 30 * k;
         DrawText(m_pFontNormal, e->szName, 100, y, 700, 600, kLeft);
         snprintf(sz, sizeof(sz), "%u", static_cast<unsigned>(e->nScore));

@@ -340,7 +340,7 @@ void MakeKeyHelp(Output& out, const std::string& path, const char* action) {
 
 void MakeDisplay(Output& out) {
     out.SetFamily("display");
-    MakeTopDisplay(out, "Data/Surfaces/Sprint/SP_Display_T.spr", "Sprint 100 m");
+    MakeTopDisplay(out, "Data/Surfaces/Sprint/SP_Display_T.spr", "Sprint");
     MakeBottomDisplay(out);
     MakeHead(out);
     MakeKeyHelp(out, "Data/Surfaces/Sprint/SP_Keys.spr", nullptr);

@@ -21,6 +21,7 @@
 #include "engine/devices/SoundDevice.h"
 #include "engine/media/Font.h"
 #include "engine/ui/Edit.h"
+#include "game/highscore/Highscores.h"
 #include "game/shell/Kelvadon.h"
 #include "tests/support/PngImage.h"
 
@@ -76,10 +77,12 @@ protected:
         std::string cmd = "rm -rf '" + dir + "'";
         if (system(cmd.c_str()) != 0) ADD_FAILURE();
     }
-    // Runs the game once: stage() after Init, a screenshot at frame 3, quit.
-    bool Shoot(const std::string& name, std::function<void(CStagedGame*)> stage, Image* pOut) {
+    // Runs the game once: stage() after Init, the script's lines (if any),
+    // a screenshot at frame 8, quit.
+    bool Shoot(const std::string& name, std::function<void(CStagedGame*)> stage, Image* pOut,
+               const std::string& lines = "") {
         std::string script = dir + "/" + name + ".txt";
-        std::ofstream(script) << "3 cmd screenshot " << name << ".png\n";
+        std::ofstream(script) << lines << "8 cmd screenshot " << name << ".png\n";
         CAutomation::StaticReset();
         if (CAutomation::StaticParseArgument("-seed:3") != 1) return false;
         if (CAutomation::StaticParseArgument("-timestep:20000") != 1) return false;
@@ -295,4 +298,35 @@ TEST_F(ScreensTest, NameCharactersAreAllInTheFieldFont) {
     // The Latin letters of the code page: A-Z, a-z, the seven of 0x8A-0x9F
     // and the 62 of 0xC0-0xFF (not the two signs), digits and the rest.
     EXPECT_GE(nChars, 52u + 7u + 62u + 10u);
+}
+
+// The highscore screen steps through the total table and every event's
+// table with Left and Right.
+TEST_F(ScreensTest, HighscoresSwitchBetweenTheTables) {
+    auto stage = [&](CStagedGame* g) { g->GoToMainScreen("1"); };
+    Image total, sport, back;
+    ASSERT_TRUE(Shoot("high_total", stage, &total));
+    ASSERT_TRUE(Shoot("high_right", [&](CStagedGame* g) {
+        stage(g);
+        // Raise the first event's top score so that its table differs in every case.
+        g->GetHighscores()->InsertSport("Zed", 0, 9999999u);
+    }, &sport, "3 key right down\n4 key right up\n"));
+    ASSERT_TRUE(Shoot("high_back", stage, &back, "3 key right down\n4 key right up\n5 key left down\n6 key left up\n"));
+    EXPECT_GT(DiffCount(total, sport, 100, 100, 700, 130), 200) << "the first event's table is shown";
+    EXPECT_EQ(DiffCount(total, back, 0, 60, 800, 420), 0) << "Left goes back to the total";
+}
+
+// One name for each event on every screen: the menu texts say what the
+// sport buttons and the help pages say.
+TEST_F(ScreensTest, EachEventHasOneName) {
+    const char* const names[7] = {"Rope skipping", "Weightlifting", "Sprint", "Hurdle race",
+                                  "Long jump",     "Javelin",       "Hammer throw"};
+    const char* const keys[7] = {"menu_sports_rope", "menu_sports_weight", "menu_sports_sprint", "menu_sports_hurdle",
+                                 "menu_sports_jump", "menu_sports_javelin", "menu_sports_hammer"};
+    std::vector<std::string> got(7);
+    Image shot;
+    ASSERT_TRUE(Shoot("sport_names", [&](CStagedGame* g) {
+        for (int i = 0; i < 7; ++i) got[i] = g->FindText(keys[i]) ? g->FindText(keys[i]) : "";
+    }, &shot));
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], names[i]) << keys[i];
 }
