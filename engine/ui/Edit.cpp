@@ -55,7 +55,7 @@ int GlyphWidth(CFont* f, unsigned char c) {
 }
 }  // namespace
 
-CEdit::CEdit() : m_dwStyle(0), m_dwMaxLength(0xFFFFFFFFu), m_cCursor(0), m_szCharSet(nullptr) {}
+CEdit::CEdit() : m_dwStyle(0), m_dwMaxLength(0xFFFFFFFFu), m_cCursor(0), m_szCharSet(nullptr), m_nQueued(0) {}
 
 CEdit::~CEdit() {
     free(m_szCharSet);
@@ -119,26 +119,37 @@ int CEdit::FilterChar(int c) const {
 
 void CEdit::OnTick(CInputDevice* pInput) {
     CWnd::OnTick(pInput);
-    if (!pInput || ms_pFocus != this) return;
+    if (!pInput || ms_pFocus != this) {
+        m_nQueued = 0;
+        return;
+    }
     for (CInputDevice::EventIterator it = pInput->BeginEvents(); it.IsValid(); it.Next()) {
         const CInputDevice::Event& e = it.Value();
-        if (e.nType != CInputDevice::EVENT_CHAR) continue;
         int c = e.nValue & 0xFF;
-        if (c == 8) {
-            if (m_szText && *m_szText) m_szText[strlen(m_szText) - 1] = 0;
-        } else if (c) {
-            c = FilterChar(c);
-            if (c) {
-                size_t len = m_szText ? strlen(m_szText) : 0;
-                char* p = static_cast<char*>(realloc(m_szText, len + 2));
-                if (p) {
-                    p[len] = static_cast<char>(c);
-                    p[len + 1] = 0;
-                    m_szText = p;
-                }
-            }
-        }
-        break;  // one character per update step
+        if (e.nType == CInputDevice::EVENT_CHAR && c && m_nQueued < QUEUE_SIZE)
+            m_acQueue[m_nQueued++] = static_cast<unsigned char>(c);
+    }
+    if (m_nQueued == 0) return;
+    // One character per update step, oldest first.
+    int c = m_acQueue[0];
+    memmove(m_acQueue, m_acQueue + 1, static_cast<size_t>(m_nQueued - 1));
+    --m_nQueued;
+    TakeChar(c);
+}
+
+void CEdit::TakeChar(int c) {
+    if (c == 8) {
+        if (m_szText && *m_szText) m_szText[strlen(m_szText) - 1] = 0;
+        return;
+    }
+    c = FilterChar(c);
+    if (!c) return;
+    size_t len = m_szText ? strlen(m_szText) : 0;
+    char* p = static_cast<char*>(realloc(m_szText, len + 2));
+    if (p) {
+        p[len] = static_cast<char>(c);
+        p[len + 1] = 0;
+        m_szText = p;
     }
 }
 

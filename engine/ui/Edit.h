@@ -1,6 +1,8 @@
 // CEdit: a one-line text entry field on a CWnd. While it has the focus it
 // takes at most one typed character per update step from the input device's
-// events, filtered by its style, its character set and its maximum length,
+// events (characters typed faster wait in a short queue for the next steps;
+// the queue empties when the focus moves on), filtered by its style, its
+// character set and its maximum length,
 // and draws its text with a blinking cursor, scrolled so that the end of the
 // text stays visible.
 #pragma once
@@ -56,4 +58,12 @@ protected:
     unsigned int m_dwMaxLength;
     char m_cCursor;
     char* m_szCharSet;
+
+private:
+    // Characters that arrived beyond one per step; more are dropped (a
+    // paste of a whole paragraph does not stall the field for seconds).
+    enum { QUEUE_SIZE = 64 };
+    void TakeChar(int c);
+    unsigned char m_acQueue[QUEUE_SIZE];
+    int m_nQueued;
 };

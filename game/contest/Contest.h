@@ -62,11 +62,13 @@ public:
     enum { LEVEL_COUNT = 12, SOUND_COUNT = 12, KEY_ESCAPE = 1, TRY_SLOTS = 3 };
     // Points never exceed seven digits (the highscore and upload fields).
     enum : unsigned int { SCORE_CAP = 9999999u };
-    // Text drawing flags of the display rows.
+    // Text drawing flags of the display rows and the shell's screens
+    // (CRenderDevice::TEXT_*; the bits 0x08 and 0x01 have no effect).
     enum : unsigned int {
         TEXT_LEFT_TOP = 73,      // one line, left and top
         TEXT_CENTRED = 74,       // one centred line
         TEXT_CENTRED_ONE = 66,   // one centred line
+        TEXT_RIGHT_ONE = 68,     // one right-aligned line
         TEXT_CENTRED_MULTI = 10  // centred, several lines
     };
     // Kinds of resources the loader makes.

@@ -21,6 +21,7 @@
 #include "engine/media/Sound.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/Surface.h"
+#include "engine/ui/Console.h"
 #include "engine/ui/Edit.h"
 #include "engine/ui/Language.h"
 #include "engine/ui/Menu.h"
@@ -93,6 +94,7 @@ void CKelvadon::Construct(int bKids, const char* szConfigFile) {
     m_fScroller = 400.0f;
     m_pResultsMenu = m_pPrelimMenu = m_pAwardMenu = nullptr;
     m_nHighscoreRank = -1;
+    m_nHighscoreTable = -1;
     m_pFontNormal = m_pFontMessage = m_pFontScore = nullptr;
     m_pLanguage = nullptr;
     m_pMusic = nullptr;
@@ -108,6 +110,9 @@ void CKelvadon::Construct(int bKids, const char* szConfigFile) {
     m_nPreliminaryShown = 0;
     m_bCursorHidden = 0;
     m_pUploadDialog = nullptr;
+    m_pConsole = nullptr;
+    m_bConsoleOpen = 0;
+    m_nSwallowKeyUp = -1;
     m_bInContestTick = 0;
     m_bPendingState = 0;
     m_nPendingState = 0;
@@ -118,6 +123,8 @@ void CKelvadon::Construct(int bKids, const char* szConfigFile) {
 
 CKelvadon::~CKelvadon() {
     DestroyNameFields();
+    delete m_pConsole;
+    m_pConsole = nullptr;
     delete m_pHighscores;
     m_pHighscores = nullptr;
     delete m_pLog;
@@ -223,6 +230,30 @@ CMenu* CKelvadon::LoadMenu(const char* szName) {
     return static_cast<CMenu*>(LoadResource(&CMenu::ms_Class, szName));
 }
 
+namespace {
+
+int HasSubMenu(const CMenu::Item* p, const char* szName) {
+    if (!p || p->apChildren.GetCount() == 0) return 0;
+    if (p->szName && strcmp(p->szName, szName) == 0) return 1;
+    for (int i = 0; i < p->apChildren.GetCount(); ++i)
+        if (HasSubMenu(p->apChildren[i], szName)) return 1;
+    return 0;
+}
+
+}  // namespace
+
+void CKelvadon::CheckMenuScreens(CMenu* pMenu, int nState, const char* szFile) {
+    if (!pMenu || !m_pLog) return;
+    for (int i = 0; i < ms_nScreens; ++i) {
+        const Screen& s = ms_aScreens[i];
+        if (s.nMenuState != nState) continue;
+        char sz[16];
+        snprintf(sz, sizeof(sz), "%d", s.nScreen);
+        if (!HasSubMenu(pMenu->GetRoot(), sz))
+            m_pLog->Logf(CTextOutDevice::LEVEL_WARNING, "Menu script \"%s\" has no screen %d.\n", szFile, s.nScreen);
+    }
+}
+
 void CKelvadon::LoadIcon() {
     CSurface* pIcon = static_cast<CSurface*>(
         CResource::StaticConstructResource(&CSurface::ms_Class, m_pFileSys, kIconFile, nullptr));
@@ -295,16 +326,22 @@ int CKelvadon::Init() {
 
 int CKelvadon::LoadMainMenus() {
     if (!(m_pMainMenu = LoadMenu("Data/Scripts/main.mnu"))) return 0;
+    CheckMenuScreens(m_pMainMenu, STATE_MENU, "Data/Scripts/main.mnu");
     m_pMainMenu->SetCurrentSubMenu("21");
     if (m_pMainMenu->GetCurrentSubMenu()) m_pMainMenu->GetCurrentSubMenu()->nSelected = -1;
     if (!(m_pPauseMenu = LoadMenu("Data/Scripts/esc.mnu"))) return 0;
+    CheckMenuScreens(m_pPauseMenu, STATE_PAUSE, "Data/Scripts/esc.mnu");
     return 1;
 }
 
 int CKelvadon::LoadScreenMenus() {
-    if (!(m_pResultsMenu = LoadMenu(m_bKids ? "Data/Scripts/results-k.mnu" : "Data/Scripts/results.mnu"))) return 0;
+    const char* szResults = m_bKids ? "Data/Scripts/results-k.mnu" : "Data/Scripts/results.mnu";
+    if (!(m_pResultsMenu = LoadMenu(szResults))) return 0;
+    CheckMenuScreens(m_pResultsMenu, STATE_RESULTS, szResults);
     if (!(m_pPrelimMenu = LoadMenu("Data/Scripts/prelim.mnu"))) return 0;
+    CheckMenuScreens(m_pPrelimMenu, STATE_PRELIMINARY, "Data/Scripts/prelim.mnu");
     if (!(m_pAwardMenu = LoadMenu("Data/Scripts/award.mnu"))) return 0;
+    CheckMenuScreens(m_pAwardMenu, STATE_AWARD, "Data/Scripts/award.mnu");
     return 1;
 }
 

@@ -33,6 +33,7 @@
 #include "game/shell/Player.h"
 
 class CClass;
+class CConsole;
 class CContest;
 class CEdit;
 class CFont;
@@ -169,6 +170,8 @@ public:
     int GetStandingsShown() const { return m_bStandingsShown; }
     int GetFinalStandings() const { return m_bFinalStandings; }
     int GetHighscoreRank() const { return m_nHighscoreRank; }
+    // The table the highscore screen shows: -1 the total, else a sport index.
+    int GetHighscoreTable() const { return m_nHighscoreTable; }
     // The warning about too few players is showing.
     int IsWarningOn() const { return m_bWarning; }
     CTextOutDeviceFile* GetLog() const { return m_pLog; }
@@ -195,6 +198,11 @@ public:
     int GetPreliminaryShownCount() const { return m_nPreliminaryShown; }
     // Makes main-menu sub-menu szScreen current and enters state 0.
     void GoToMainScreen(const char* szScreen);
+    // The developer console (g_DevConsole 1 in the user file, grave key) is open.
+    int IsConsoleOpen() const { return m_bConsoleOpen; }
+    // Switches between window and full screen and records the choice in
+    // r_FullScreen (written to the user file); 1 on success.
+    int ToggleFullScreen();
     // The upload dialog while it is open (ShellUpload.cpp), else null.
     CUploadDialog* GetUploadDialog() const { return m_pUploadDialog; }
 
@@ -223,34 +231,107 @@ private:
     void CloseUploadDialog();
     int BitsFromVar(const char* szName);
 
+    // One shell screen (a sub-menu whose name is its number): what is drawn
+    // on it and how it answers keys and clicks. A null text key or handler
+    // means none; without a key handler, or when it returns 0, Escape goes
+    // back one menu level and other keys do nothing.
+    struct Screen {
+        int nScreen;
+        int nMenuState;   // the state whose menu script holds it; -1 none
+        int nBackground;  // BG_*, -1 none
+        int bHelpBand;    // the band behind the help pages' texts
+        int nButtons;     // normal look of its own buttons (BTN_GAME_NM, BTN_SPORTS_NM), -1 none
+        const char* szCaption;
+        const char* (CKelvadon::*pfnCaption)() const;
+        const char* szScroller;
+        const char* (CKelvadon::*pfnScroller)(char* szBuf, unsigned nSize) const;
+        void (CKelvadon::*pfnDraw)();      // contents, over the background
+        void (CKelvadon::*pfnDrawOver)();  // over the menu items
+        void (CKelvadon::*pfnTick)();      // per-step work before the events
+        int (CKelvadon::*pfnKeyUp)(int nKey);
+        // The left button released on button nButton; 1: the step's other
+        // events are not looked at.
+        int (CKelvadon::*pfnButtonUp)(int nButton);
+        // A click on item nItem led into or out of a sub-menu.
+        void (CKelvadon::*pfnItemEntered)(CMenu* pMenu, int nItem);
+    };
+    static const Screen ms_aScreens[];
+    static const int ms_nScreens;
+    // The table's row of screen nScreen; null for a screen the shell does
+    // not know (it then shows the clear colour and the menu items only).
+    static const Screen* FindScreen(int nScreen);
+    // Logs each screen of the table that the menu of nState lacks (a script
+    // without one still loads; that screen cannot be reached).
+    void CheckMenuScreens(CMenu* pMenu, int nState, const char* szFile);
+
     // Screens (ShellScreens.cpp).
     CMenu* GetStateMenu() const;
     void DrawMenuScreen(const Frame& frame);
-    void DrawScreenContents(int nScreen);
+    void DrawNamesScreen();
+    void DrawSportsScreen();
+    void DrawExitScreen();
+    void DrawHighscoreScreen();
     void DrawResultsScreen();
     void DrawPreliminaryScreen();
-    void DrawAwardTexts();
-    void DrawButtons(int nScreen);
+    void DrawPauseScreen();
+    void DrawAwardScreen();
+    void DrawButtons(const Screen* pScreen);
     void DrawMenuItems();
-    void DrawCaptionAndScroller(int nScreen, const Frame& frame);
+    void DrawCaptionAndScroller(const Screen* pScreen, const Frame& frame);
     void DrawText(CFont* pFont, const char* szText, int l, int t, int r, int b, unsigned nFlags);
     void DrawSpriteFrames(CSprite* pSprite, unsigned nFlags);
     void DrawSpriteFrame(CSprite* pSprite, int i, unsigned nFlags);
-    const char* GetCaption(int nScreen) const;
-    const char* GetScroller(int nScreen, char* szBuf, unsigned nSize) const;
+    const char* GetCaption(const Screen* pScreen) const;
+    const char* GetScroller(const Screen* pScreen, char* szBuf, unsigned nSize) const;
+    const char* ModeScroller(char* szBuf, unsigned nSize) const;
+    const char* SportScroller(char* szBuf, unsigned nSize) const;
+    const char* ResultsScroller(char* szBuf, unsigned nSize) const;
+    const char* PauseScroller(char* szBuf, unsigned nSize) const;
+    const char* HighscoreScroller(char* szBuf, unsigned nSize) const;
+    const char* ResultsCaption() const;
+    const char* StandingsCaption() const;
     // The screen's background, loaded when a screen first needs it (the
     // title draws one of nine full-screen pictures); null for none or when
     // it does not load (reported once).
-    CSprite* GetBackground(int nScreen);
+    CSprite* GetBackground(const Screen* pScreen);
     CSprite* NeedBackground(int i);
     const char* GetModeName(int nMode) const;
     const char* GetSportName(int nSport) const;
+
+    // Input of the menu screens (ShellInput.cpp).
     void MenuInputStep();
-    int ButtonUnderMouse(int nScreen, const POINT& pt);
+    int ButtonUnderMouse(const Screen* pScreen, const POINT& pt);
     int ItemUnderMouse(const POINT& pt);
     void RunCommand(int nCommand);
-    void OnKeyUp(int nKey, int nScreen);
+    void OnKeyUp(int nKey, const Screen* pScreen);
+    void TickNamesScreen();
+    int KeyTitle(int nKey);
+    int KeyMode(int nKey);
+    int KeyNames(int nKey);
+    int KeySports(int nKey);
+    int KeyResults(int nKey);
+    int KeyStandings(int nKey);
+    int KeyAward(int nKey);
+    int KeyPause(int nKey);
+    int KeyHighscores(int nKey);
+    int KeyAfterAward(int nKey);
+    int ButtonMode(int nButton);
+    int ButtonSport(int nButton);
+    void ItemEnteredMode(CMenu* pMenu, int nItem);
+    void ItemEnteredNames(CMenu* pMenu, int nItem);
+    // Enter on the results: the same sport again in training, a new game
+    // from the first sport otherwise.
+    void PlayAgain();
     void ResetScroller() { m_fScroller = 400.0f; }
+
+    // Keys of every screen and contest (ShellKeys.cpp): Alt+Enter and the
+    // console. 1 while the console is open: the step's input is its own.
+    int GlobalKeysStep();
+    void OpenConsole(int bOpen);
+    void DrawConsole(const Frame& frame);
+    // The release of a key whose press acted globally is not seen by the
+    // screens (-1 none).
+    int TakeSwallowedKeyUp(int nKey);
     // Selects sport n (0 to 6; -1 none): its index and its class.
     void SelectSport(int n) {
         m_nSelectedSport = n >= 0 && n < SPORT_COUNT ? n : -1;
@@ -285,6 +366,7 @@ private:
     CMenu* m_pPrelimMenu;
     CMenu* m_pAwardMenu;
     int m_nHighscoreRank;
+    int m_nHighscoreTable;  // table on the highscore screen: -1 the total, else a sport index
     CFont* m_pFontNormal;
     CFont* m_pFontMessage;
     CFont* m_pFontScore;
@@ -306,6 +388,9 @@ private:
     int m_nPreliminaryShown;
     int m_bCursorHidden;
     CUploadDialog* m_pUploadDialog;
+    CConsole* m_pConsole;
+    int m_bConsoleOpen;
+    int m_nSwallowKeyUp;
     // A contest that ends itself asks for the change from inside its own
     // OnTick; the change is carried out once OnTick has returned, so the
     // contest is never destroyed while one of its operations is still running.

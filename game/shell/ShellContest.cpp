@@ -69,9 +69,10 @@ void CKelvadon::BeginContest(CClass* pClass) {
         FreeLoadingScreen();
         ShowMouseCursor(1);
         // Nothing ran, so the menus go on with their music (stopped above
-        // for the loading screen).
+        // for the loading screen), and the player learns why nothing began.
         PlayMusic();
         SetState(STATE_MENU);
+        ShowNotice("notice_event_not_ready");
         return;
     }
     FreeLoadingScreen();

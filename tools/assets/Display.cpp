@@ -371,7 +371,7 @@ void WriteRangeDisplay(Output& out, const std::string& path, const char* title) 
 
 void MakeDisplay(Output& out) {
     out.SetFamily("display");
-    MakeTopDisplay(out, "Data/Surfaces/Sprint/SP_Display_T.spr", "Sprint 100 m");
+    MakeTopDisplay(out, "Data/Surfaces/Sprint/SP_Display_T.spr", "Sprint");
     MakeBottomDisplay(out);
     MakeHead(out);
     MakeKeyHelp(out, "Data/Surfaces/Sprint/SP_Keys.spr", nullptr);

@@ -350,7 +350,7 @@ void HelpPage(Output& out, int page) {
             FillStroke(cr, med[i], pal::Ink, 2.5);
         }
         HelpText(cr, {"Seven events, played in this order.", "Train one event to win medals,",
-                      "play all seven alone for the highscore,", "or with up to eight friends at one keyboard."},
+                      "play all seven alone for the highscore,", "or take turns, up to eight players at one keyboard."},
                  420);
     }
     Sheet s;

@@ -21,6 +21,7 @@
 #include "engine/devices/SoundDevice.h"
 #include "engine/media/Font.h"
 #include "engine/ui/Edit.h"
+#include "game/highscore/Highscores.h"
 #include "game/shell/Kelvadon.h"
 #include "tests/support/PngImage.h"
 
@@ -76,10 +77,12 @@ protected:
         std::string cmd = "rm -rf '" + dir + "'";
         if (system(cmd.c_str()) != 0) ADD_FAILURE();
     }
-    // Runs the game once: stage() after Init, a screenshot at frame 3, quit.
-    bool Shoot(const std::string& name, std::function<void(CStagedGame*)> stage, Image* pOut) {
+    // Runs the game once: stage() after Init, the script's lines (if any),
+    // a screenshot at frame 8, quit.
+    bool Shoot(const std::string& name, std::function<void(CStagedGame*)> stage, Image* pOut,
+               const std::string& lines = "") {
         std::string script = dir + "/" + name + ".txt";
-        std::ofstream(script) << "3 cmd screenshot " << name << ".png\n";
+        std::ofstream(script) << lines << "8 cmd screenshot " << name << ".png\n";
         CAutomation::StaticReset();
         if (CAutomation::StaticParseArgument("-seed:3") != 1) return false;
         if (CAutomation::StaticParseArgument("-timestep:20000") != 1) return false;
@@ -181,6 +184,7 @@ TEST_F(ScreensTest, ResultsShowTheScoreLine) {
 // screen plays there again.
 TEST_F(ScreensTest, MusicPlaysAgainAfterAContestFailsToStart) {
     int bBefore = -1, bAfter = -1, nState = -1;
+    std::string notice;
     Image shot;
     ASSERT_TRUE(Shoot("failed_start", [&](CStagedGame* g) {
         CSoundDevice* sd = g->GetSoundDevice();
@@ -190,10 +194,14 @@ TEST_F(ScreensTest, MusicPlaysAgainAfterAContestFailsToStart) {
         g->SetState(CKelvadon::STATE_CONTEST, nullptr);
         nState = g->GetState();
         bAfter = sd->IsPlaying(g->GetMusic());
+        if (g->GetNotice().IsShowing()) notice = g->GetNotice().GetText();
     }, &shot));
     EXPECT_EQ(bBefore, 1) << "the music plays in the menus";
     EXPECT_EQ(nState, CKelvadon::STATE_MENU);
     EXPECT_EQ(bAfter, 1) << "the music is back after the start failed";
+    EXPECT_EQ(notice, "This event is not ready yet.") << "the player is told why nothing began";
+    // The notice band over the bottom of the screen (CNotice::BAND_TOP).
+    EXPECT_GT(CountColor(shot, 0x202020, 0, 556, 800, 596), 800 * 40 / 2);
 }
 
 namespace {
@@ -270,4 +278,55 @@ TEST_F(ScreensTest, ShellTextsFitTheScreen) {
         if (w > kMaxWidth) wide.push_back("menu_superpig_champion_name_two: " + std::to_string(w) + " px");
     }, &shot));
     for (const std::string& s : wide) ADD_FAILURE() << s;
+}
+
+// Every character a name field accepts is one the field's font draws.
+TEST_F(ScreensTest, NameCharactersAreAllInTheFieldFont) {
+    std::string missing;
+    size_t nChars = 0;
+    Image shot;
+    ASSERT_TRUE(Shoot("name_chars", [&](CStagedGame* g) {
+        const char* sz = g->FindText("name_chars");
+        ASSERT_NE(sz, nullptr);
+        nChars = strlen(sz);
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(sz); *p; ++p) {
+            CFont::FindChar fc;
+            if (!g->GetNormalFont()->FindCharacter(*p, &fc)) missing += std::to_string(*p) + " ";
+        }
+    }, &shot));
+    EXPECT_EQ(missing, "");
+    // The Latin letters of the code page: A-Z, a-z, the seven of 0x8A-0x9F
+    // and the 62 of 0xC0-0xFF (not the two signs), digits and the rest.
+    EXPECT_GE(nChars, 52u + 7u + 62u + 10u);
+}
+
+// The highscore screen steps through the total table and every event's
+// table with Left and Right.
+TEST_F(ScreensTest, HighscoresSwitchBetweenTheTables) {
+    auto stage = [&](CStagedGame* g) { g->GoToMainScreen("1"); };
+    Image total, sport, back;
+    ASSERT_TRUE(Shoot("high_total", stage, &total));
+    ASSERT_TRUE(Shoot("high_right", [&](CStagedGame* g) {
+        stage(g);
+        // Raise the first event's top score so that its table differs in every case.
+        g->GetHighscores()->InsertSport("Zed", 0, 9999999u);
+    }, &sport, "3 key right down\n4 key right up\n"));
+    ASSERT_TRUE(Shoot("high_back", stage, &back, "3 key right down\n4 key right up\n5 key left down\n6 key left up\n"));
+    EXPECT_GT(DiffCount(total, sport, 100, 100, 700, 130), 200) << "the first event's table is shown";
+    EXPECT_EQ(DiffCount(total, back, 0, 60, 800, 420), 0) << "Left goes back to the total";
+}
+
+// One name for each event on every screen: the menu texts say what the
+// sport buttons and the help pages say.
+TEST_F(ScreensTest, EachEventHasOneName) {
+    const char* const names[7] = {"Rope skipping", "Weightlifting", "Sprint", "Hurdle race",
+                                  "Long jump",     "Javelin",       "Hammer throw"};
+    const char* const keys[7] = {"menu_sports_rope", "menu_sports_weight", "menu_sports_sprint", "menu_sports_hurdle",
+                                 "menu_sports_jump", "menu_sports_javelin", "menu_sports_hammer"};
+    std::vector<std::string> got(7);
+    Image shot;
+    ASSERT_TRUE(Shoot("sport_names", [&](CStagedGame* g) {
+        for (int i = 0; i < 7; ++i) got[i] = g->FindText(keys[i]) ? g->FindText(keys[i]) : "";
+    }, &shot));
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], names[i]) << keys[i];
 }

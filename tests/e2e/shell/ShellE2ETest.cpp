@@ -417,3 +417,88 @@ TEST_F(GameRun, SigtermDuringTheLoadingWaitEndsTheGameCleanly) {
     EXPECT_NE(log.find("**** Zanderly terminated with code 0 ****"), std::string::npos) << log;
     EXPECT_NE(ReadAll(dir + "/Zanderly.cfg").find("bind left +rhythm"), std::string::npos);
 }
+
+TEST_F(GameRun, AltEnterSwitchesToFullScreenAndIsNotEnter) {
+    std::string script =
+        "3 cmd screenshot title.png\n"
+        "4 key lmenu down\n5 key return down\n6 key return up\n7 key lmenu up\n"
+        "9 cmd screenshot after.png\n";
+    ASSERT_EQ(Run(script), 0) << ReadAll(dir + "/stderr.txt") << Log();
+    EXPECT_NE(ReadAll(dir + "/Zanderly.cfg").find("set r_FullScreen 1 p\r\n"), std::string::npos)
+        << "the choice is kept in the user file";
+    Image title, after;
+    ASSERT_TRUE(ReadPng(dir + "/title.png", &title));
+    ASSERT_TRUE(ReadPng(dir + "/after.png", &after));
+    EXPECT_EQ(DiffCount(title, after, 0, 60, 800, 420), 0) << "Alt+Enter did not leave the title";
+}
+
+TEST_F(GameRun, EscapeOnTheTitleAsksToLeave) {
+    std::string script =
+        "3 cmd screenshot title.png\n"
+        "4 key escape down\n5 key escape up\n"
+        "7 cmd screenshot exit.png\n"
+        "8 key escape down\n9 key escape up\n"
+        "11 cmd screenshot back.png\n";
+    ASSERT_EQ(Run(script), 0) << ReadAll(dir + "/stderr.txt") << Log();
+    Image title, exitShot, back;
+    ASSERT_TRUE(ReadPng(dir + "/title.png", &title));
+    ASSERT_TRUE(ReadPng(dir + "/exit.png", &exitShot));
+    ASSERT_TRUE(ReadPng(dir + "/back.png", &back));
+    EXPECT_GT(DiffCount(title, exitShot, 0, 60, 800, 420), 800 * 360 / 10) << "the exit question shows";
+    EXPECT_EQ(DiffCount(title, back, 0, 60, 800, 420), 0) << "and Escape there goes back to the title";
+}
+
+// The console opens on the key below Escape only when the user file asks
+// for it; while open it takes the typing (a command line and its Enter),
+// and Escape closes it without acting on the screen below.
+TEST_F(GameRun, DevConsoleOnTheGraveKeyWhenTheUserFileAsks) {
+    const std::string script =
+        "3 cmd screenshot title.png\n"
+        "4 key ~ down\n5 key ~ up\n"
+        "6 text screenshot typed.png\n"
+        "7 key return down\n8 key return up\n"
+        "10 cmd screenshot open.png\n"
+        "11 key escape down\n12 key escape up\n"
+        "14 cmd screenshot closed.png\n";
+    ASSERT_EQ(Run(script), 0) << ReadAll(dir + "/stderr.txt") << Log();
+    EXPECT_FALSE(Exists(dir + "/typed.png")) << "no console by default";
+    EXPECT_NE(ReadAll(dir + "/Zanderly.cfg").find("set g_DevConsole 0 p\r\n"), std::string::npos);
+
+    WriteAll(dir + "/Zanderly.cfg", ReadAll(dir + "/Zanderly.cfg") + "set g_DevConsole 1 p\r\n");
+    ASSERT_EQ(Run(script), 0) << ReadAll(dir + "/stderr.txt") << Log();
+    EXPECT_TRUE(Exists(dir + "/typed.png")) << "the typed line ran";
+    Image title, open, closed;
+    ASSERT_TRUE(ReadPng(dir + "/title.png", &title));
+    ASSERT_TRUE(ReadPng(dir + "/open.png", &open));
+    ASSERT_TRUE(ReadPng(dir + "/closed.png", &closed));
+    EXPECT_GT(DiffCount(title, open, 0, 0, 800, 300), 800 * 300 / 2) << "the console is drawn over the screen";
+    EXPECT_EQ(DiffCount(title, closed, 0, 60, 800, 420), 0) << "Enter and Escape went to the console only";
+}
+
+// Letters beyond the umlauts (ë, Œ) enter a name, and characters that come
+// faster than one per update step (a whole piece of text in one event, two
+// events in one frame) are all kept, in order.
+TEST_F(GameRun, NamesKeepEveryLetterTypedFast) {
+    std::string script =
+        "3 key return down\n4 key return up\n"
+        "6 key return down\n7 key return up\n"
+        "8 text Zo\xC3\xAB\n9 text -\xC5\x92\n9 text x\n"
+        "20 key return down\n21 key return up\n"
+        "23 key down down\n24 key down up\n"
+        "26 key down down\n27 key down up\n"
+        "29 key return down\n30 key return up\n"
+        "50 key escape down\n51 key escape up\n"
+        "60 cmd quit\n";
+    ASSERT_EQ(Run(script), 0) << ReadAll(dir + "/stderr.txt") << Log();
+    if (Log().find("Init contest failed!") != std::string::npos) GTEST_SKIP() << "the sprint cannot start";
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
+    CTextOutDeviceNull quiet;
+    CFileSystem fs;
+    ASSERT_EQ(fs.Init(dir.c_str(), &quiet), 1);
+    CHighscores h;
+    EXPECT_EQ(h.Load(&fs, "Zanderly.hsc", &quiet), 1);
+    fs.Exit();
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_STREQ(h.GetLastName(), "Zo\xEB-\x8Cx");
+}

@@ -69,7 +69,7 @@ TEST_F(WndTest, EditFiltersByLengthStyleAndCharacterSet) {
     }
 }
 
-TEST_F(WndTest, EditLimitsBackspaceAndOneCharacterPerStep) {
+TEST_F(WndTest, EditLimitsBackspaceAndTakesOneQueuedCharacterPerStep) {
     CEdit* e = MakeEdit(nullptr, RECT{0, 0, 100, 20}, 0);
     e->SetMaxLength(15);
     EXPECT_EQ(e->GetStyle(), unsigned(CEdit::STYLE_LEFT));
@@ -86,6 +86,17 @@ TEST_F(WndTest, EditLimitsBackspaceAndOneCharacterPerStep) {
     CScriptedInput two;
     two.Chars("xy");
     e->OnTick(&two);
+    EXPECT_EQ(TextOf(e), "0123456789abcx");
+    CScriptedInput none;
+    e->OnTick(&none);
+    EXPECT_EQ(TextOf(e), "0123456789abcxy") << "the second character waited for the next step";
+    // Typing queued for a field that loses the focus is not typed later.
+    Type(e, "\b\b");
+    e->OnTick(&two);
+    CWnd::SetFocus(nullptr);
+    e->OnTick(&none);
+    CWnd::SetFocus(e);
+    e->OnTick(&none);
     EXPECT_EQ(TextOf(e), "0123456789abcx");
     Type(e, std::string(20, '\b').c_str());
     EXPECT_EQ(TextOf(e), "");
