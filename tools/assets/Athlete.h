@@ -48,6 +48,12 @@ std::vector<Pose> Tween(const std::vector<std::pair<double, Pose>>& keys, int n)
 // lowest point of each foot, for grounding and step cues.
 void FootLows(const Pose& p, double out[2]);
 
+// Front view at scale 1 with the anchor at the origin: where the hands are
+// (hands[i] = x, y of the left (0) and right (1) hand), and the centre of
+// the eyes with the head's radius.
+void FrontHands(const Pose& p, double hands[2][2]);
+void FrontEyes(const Pose& p, double* x, double* y, double* r);
+
 // Draws the athlete with the ground anchor (between the feet) at x, y.
 // When silhouette is set, everything is filled with colour (for shadows).
 void DrawAthlete(cairo_t* cr, const Pose& p, double x, double y, double scale,

@@ -16,6 +16,7 @@ void MakeUi(Output& out);
 void MakeLoading(Output& out);
 void MakeDisplay(Output& out);
 void MakeSprint(Output& out, const TrackLayout& layout);
+void MakeRope(Output& out);
 void MakeSounds(Output& out);
 void MakeHurdle(Output& out, const TrackLayout& layout);
 void MakeHurdleSounds(Output& out);
@@ -25,5 +26,6 @@ void MakeHurdleSounds(Output& out);
 // when action is set).
 void MakeTopDisplay(Output& out, const std::string& path, const char* title);
 void MakeKeyHelp(Output& out, const std::string& path, const char* action);
+void MakeRopeSounds(Output& out);
 
 }  // namespace assets
