@@ -119,6 +119,8 @@ std::vector<SoundCase> Sounds() {
     for (const char* s : {"HR_Jump", "HR_Land", "HR_Hurdle_Touch", "HR_Hurdle_Knock", "HR_Hurdle_Bounce1",
                           "HR_Hurdle_Bounce2"})
         v.push_back({std::string("Data/Sounds/Hurdle/") + s + ".ogg", 0.05, 3, false});
+    for (const char* s : {"RS_FStep", "RS_Rope-N", "RS_Rope-F", "RS_Fall-S", "RS_Fall-I", "RS_IDLE1", "RS_IDLE2", "RS_BLess"})
+        v.push_back({std::string("Data/Sounds/Rope/") + s + ".ogg", 0.05, 5, false});
     return v;
 }
 

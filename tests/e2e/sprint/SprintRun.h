@@ -45,6 +45,8 @@ public:
     // Title -> mode (training) -> name -> sport choice -> sprint. Returns the
     // frame in which the contest starts.
     int64_t MenuToSprint(const char* szName);
+    // The same into the sport with that index of the sport menu.
+    int64_t MenuToSport(const char* szName, int nSport);
     const std::string& Text() const { return m_s; }
 
 private:
@@ -77,7 +79,8 @@ public:
     std::string Path(const std::string& file) const { return m_dir + "/" + file; }
     // The training table of the sprint from the highscore file; false when
     // the file cannot be read.
-    bool SprintTable(std::vector<std::pair<std::string, unsigned>>* pOut) const;
+    bool SprintTable(std::vector<std::pair<std::string, unsigned>>* pOut) const { return SportTable(2, pOut); }
+    bool SportTable(int nSport, std::vector<std::pair<std::string, unsigned>>* pOut) const;
     // Kept after the test also when it fails or ZANDERLY_E2E_KEEP is set.
     void Keep() { m_bKeep = true; }
     // Writes a highscore file (default tables of 500 points) that carries the
