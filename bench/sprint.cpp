@@ -44,6 +44,7 @@ public:
     const char* GetPlayerName() override { return "Benchmark Runner"; }
     int GetTrainingPoints() override { return 0; }
     float GetTrainingMultiplier() override { return 1.0f; }
+    int AddTrainingPoint() override { return 0; }
     void DrawLoadingProgress(float) override {}
     void RequestShellState(int) override {}
 };

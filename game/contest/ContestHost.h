@@ -51,6 +51,8 @@ public:
     // The training store: points so far and the blackout multiplier.
     virtual int GetTrainingPoints() = 0;
     virtual float GetTrainingMultiplier() = 0;
+    // One more training point, kept with the highscores; the new total.
+    virtual int AddTrainingPoint() = 0;
     // The contest loading screen at fProgress (0.0 to 1.0).
     virtual void DrawLoadingProgress(float fProgress) = 0;
     // Asks the shell to leave the contest for nShellState (SHELL_*); carried

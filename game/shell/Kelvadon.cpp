@@ -146,6 +146,12 @@ const char* CKelvadon::GetPlayerName() {
 
 int CKelvadon::GetTrainingPoints() { return m_pHighscores ? m_pHighscores->GetTrainingPoints() : 0; }
 
+int CKelvadon::AddTrainingPoint() {
+    if (!m_pHighscores) return 0;
+    m_pHighscores->SetTrainingPoints(m_pHighscores->GetTrainingPoints() + 1);
+    return m_pHighscores->GetTrainingPoints();
+}
+
 float CKelvadon::GetTrainingMultiplier() { return m_pHighscores ? m_pHighscores->GetTrainingMultiplier() : 1.0f; }
 
 const char* CKelvadon::FindText(const char* szKey) const {

@@ -127,6 +127,7 @@ public:
     const char* GetPlayerName() override;
     int GetTrainingPoints() override;
     float GetTrainingMultiplier() override;
+    int AddTrainingPoint() override;
     void DrawLoadingProgress(float fProgress) override { DrawLoadingScreen(fProgress, 1); }
     void RequestShellState(int nShellState) override { SetState(nShellState); }
 

@@ -122,6 +122,8 @@ std::vector<SoundCase> Sounds() {
     for (const char* s : {"HA_Turn", "HA_Throw", "HA_Ham_Fly1", "HA_Ham_Fly2", "HA_Ham_Land", "HA_Fumble_Start",
                           "HA_Fumble_Hit", "HA_Fumble_Birds", "HA_IDLE1"})
         v.push_back({std::string("Data/Sounds/Hammer/") + s + ".ogg", 0.05, 5, false});
+    for (const char* s : {"RS_FStep", "RS_Rope-N", "RS_Rope-F", "RS_Fall-S", "RS_Fall-I", "RS_IDLE1", "RS_IDLE2", "RS_BLess"})
+        v.push_back({std::string("Data/Sounds/Rope/") + s + ".ogg", 0.05, 5, false});
     return v;
 }
 

@@ -84,6 +84,11 @@ std::vector<SpriteCase> Sprites() {
                           "HA_Idle_Blink", "HA_Idle1_Start", "HA_Idle1_Stop", "HA_Idle1_Cycle", "HA_Idle1_Blink",
                           "HA_Keys"})
         v.push_back({std::string("Data/Surfaces/Hammer/") + a + ".spr", -1, true});
+    for (const char* a : {"Idle1_Start", "Idle1_Stop", "Idle1_Cycle", "Idle1_Blink", "Idle2_Start", "Idle2_Stop",
+                          "Idle2_Cycle", "Idle2_Blink", "BLess_Start", "BLess_Cycle", "BLess_Stop", "Rope_Start",
+                          "Idle_Blink", "Rope_Stop", "Rope_Cycle", "Rope_Fast", "Rope_Fall", "Rope_Fall_Blink", "Keys"})
+        v.push_back({std::string("Data/Surfaces/Rope/RS_") + a + ".spr", -1, true});
+    v.push_back({"Data/Surfaces/Rope/RS_Display_T.spr", -1, false});
     return v;
 }
 
@@ -260,4 +265,37 @@ TEST_F(AssetTest, PicturesAndTrackMapLoad) {
     EXPECT_GT(used, (int)map->GetWidth() * 4);  // lane lines along the whole map
     map->Release();
     tiles->Release();
+}
+
+TEST_F(AssetTest, RopeCuesLieInsideTheirAnimations) {
+    const std::string dir = "Data/Surfaces/Rope/", cfg = "data/rope.cfg";
+    struct Cue {
+        const char* key;
+        const char* sprite;
+    } cues[] = {{"g_RS_Snd_FStep_Normal", "RS_Rope_Cycle"}, {"g_RS_Snd_RopeN", "RS_Rope_Cycle"},
+                {"g_RS_Snd_FStep_Fast", "RS_Rope_Fast"},    {"g_RS_Snd_RopeF", "RS_Rope_Fast"},
+                {"g_RS_Snd_FallS", "RS_Rope_Fall"},         {"g_RS_Snd_FallI", "RS_Rope_Fall"},
+                {"g_RS_Snd_Idle1", "RS_Idle1_Cycle"},       {"g_RS_Snd_Idle2", "RS_Idle2_Cycle"},
+                {"g_RS_Snd_BLess", "RS_BLess_Cycle"},       {"g_RS_Snd_Blink", "RS_Idle_Blink"}};
+    for (const Cue& c : cues) {
+        CSprite* s = Load<CSprite>(dir + c.sprite + ".spr");
+        ASSERT_NE(nullptr, s) << c.sprite;
+        double f = ConfigValue(cfg, c.key, -1);
+        EXPECT_TRUE(f >= 0 && f < s->GetFrameCount()) << c.key << " must be a frame of " << c.sprite;
+        s->Release();
+    }
+    // Drawn in place over the athlete: every blink lies inside the frames it covers.
+    for (const char* pair : {"RS_Idle_Blink RS_Rope_Start", "RS_Rope_Fall_Blink RS_Rope_Fall"}) {
+        std::string p = pair;
+        CSprite* b = Load<CSprite>(dir + p.substr(0, p.find(' ')) + ".spr");
+        CSprite* a = Load<CSprite>(dir + p.substr(p.find(' ') + 1) + ".spr");
+        ASSERT_TRUE(a && b) << pair;
+        CSprite::Frame* fb = b->GetFrame(0);
+        CSprite::Frame* fa = a->GetFrame((unsigned)a->GetFrameCount() - 1);
+        EXPECT_GE(fb->nHotSpotX, fa->nHotSpotX) << pair;
+        EXPECT_GE(fb->nHotSpotY, fa->nHotSpotY) << pair;
+        EXPECT_LE(fb->nHotSpotX + fb->rect.right - fb->rect.left, fa->nHotSpotX + fa->rect.right - fa->rect.left) << pair;
+        a->Release();
+        b->Release();
+    }
 }

@@ -437,6 +437,23 @@ void DrawFront(cairo_t* cr, const Pose& p, double scale, const Paint& pt) {
 
 }  // namespace
 
+void FrontHands(const Pose& p, double hands[2][2]) {
+    const double hipY = -(kThigh + kShin - p.crouch * 6) - 5, shoulderY = hipY - kTorso + 6;
+    for (int i = 0; i < 2; ++i) {
+        double s = i == 0 ? -1 : 1, a = p.upper[i], b = a + p.elbow[i];
+        hands[i][0] = s * 13 + s * std::sin(a) * kUpperArm + s * std::sin(b) * kForearm;
+        hands[i][1] = shoulderY + std::cos(a) * kUpperArm + std::cos(b) * kForearm - p.bounce;
+    }
+}
+
+void FrontEyes(const Pose& p, double* x, double* y, double* r) {
+    const double hipY = -(kThigh + kShin - p.crouch * 6) - 5, shoulderY = hipY - kTorso + 6;
+    const double rr = kHeadR + 1;
+    *x = 0;
+    *y = shoulderY - rr - 1 - rr * 0.02 - p.bounce;
+    *r = rr;
+}
+
 Pose FrontPose(int mood, double armL, double elbowL, double armR, double elbowR, double eyes) {
     Pose p;
     p.front = 1;

@@ -51,6 +51,11 @@ void FootLows(const Pose& p, double out[2]);
 // Shoulder and hand of each arm with the anchor at the origin, at scale 1
 // (side view facing left, or the front view), for props held in the hands.
 void ArmPoints(const Pose& p, double shoulder[2][2], double hand[2][2]);
+// Front view at scale 1 with the anchor at the origin: where the hands are
+// (hands[i] = x, y of the left (0) and right (1) hand), and the centre of
+// the eyes with the head's radius.
+void FrontHands(const Pose& p, double hands[2][2]);
+void FrontEyes(const Pose& p, double* x, double* y, double* r);
 
 // Draws the athlete with the ground anchor (between the feet) at x, y.
 // When silhouette is set, everything is filled with colour (for shadows).

@@ -16,6 +16,7 @@ void MakeUi(Output& out);
 void MakeLoading(Output& out);
 void MakeDisplay(Output& out);
 void MakeSprint(Output& out, const TrackLayout& layout);
+void MakeRope(Output& out);
 void MakeSounds(Output& out);
 void MakeHurdle(Output& out, const TrackLayout& layout);
 void MakeHurdleSounds(Output& out);
@@ -30,5 +31,6 @@ void MakeHammer(Output& out);
 // The top display of an event that shows three attempt ranges: three range
 // panels, a badge with the event's name and the score panel, drawn in place.
 void WriteRangeDisplay(Output& out, const std::string& path, const char* title);
+void MakeRopeSounds(Output& out);
 
 }  // namespace assets

@@ -47,7 +47,7 @@ int Usage() {
                  "usage: zanderly-assets generate <out> [--sprint-cfg <file>] [--hurdle-cfg <file>] [--only <family>]\n"
                  "       zanderly-assets convert <src dir> <out dir>\n"
                  "       zanderly-assets contact <out> <family|scene|screens|sounds> <png> [--sprint-cfg <file>]\n"
-                 "families: fonts ui loading display sprint hurdle sounds hammer\n");
+                 "families: fonts ui loading display sprint hurdle rope sounds hammer\n");
     return 2;
 }
 
@@ -100,9 +100,11 @@ int main(int argc, char** argv) {
     if (want("display")) MakeDisplay(out);
     if (want("sprint")) MakeSprint(out, lay);
     if (want("hurdle")) MakeHurdle(out, lay);
+    if (want("rope")) MakeRope(out);
     if (want("sounds")) {
         MakeSounds(out);
         MakeHurdleSounds(out);
+        MakeRopeSounds(out);
     }
     if (want("hammer")) MakeHammer(out);
     int rc = 0;

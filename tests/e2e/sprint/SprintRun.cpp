@@ -66,15 +66,17 @@ void Script::Key(int64_t nFrame, const char* szKey) {
     Line(nFrame + 1, std::string("key ") + szKey + " up");
 }
 
-int64_t Script::MenuToSprint(const char* szName) {
+int64_t Script::MenuToSprint(const char* szName) { return MenuToSport(szName, 2); }
+
+int64_t Script::MenuToSport(const char* szName, int nSport) {
     Key(4, "return");   // title -> mode choice (training is the first mode)
     Key(10, "return");  // -> player name
     int64_t f = 14;
     // One character a frame, as a person types.
     for (const char* p = szName; *p; ++p) Line(f++, std::string("text ") + *p);
     Key(f + 2, "return");  // -> sport choice
-    Key(f + 6, "down");    // rope skipping -> weightlifting
-    Key(f + 10, "down");   // -> sprint
+    // Rope skipping is the first sport; one "down" a sport further.
+    for (int i = 0; i < nSport; ++i) Key(f + 6 + 4 * i, "down");
     Key(f + 14, "return");
     return f + 15;  // keys act on release
 }

@@ -45,6 +45,8 @@ public:
     // Title -> mode (training) -> name -> sport choice -> sprint. Returns the
     // frame in which the contest starts.
     int64_t MenuToSprint(const char* szName);
+    // The same into the sport with that index of the sport menu.
+    int64_t MenuToSport(const char* szName, int nSport);
     const std::string& Text() const { return m_s; }
 
 private:

@@ -73,6 +73,7 @@ public:
     const char* GetPlayerName() override { return "Tester"; }
     int GetTrainingPoints() override { return trainingPoints; }
     float GetTrainingMultiplier() override { return trainingMultiplier; }
+    int AddTrainingPoint() override { return ++trainingPoints; }
     void DrawLoadingProgress(float fProgress) override { progress.push_back(fProgress); }
     void RequestShellState(int nShellState) override { leftTo = nShellState; }
 
