@@ -43,16 +43,17 @@ static char* CopyString(const char* sz) {
     return p;
 }
 
-CTextOutDeviceFile::CTextOutDeviceFile(const char* szPath) : m_szPath(nullptr) { Init(szPath); }
+CTextOutDeviceFile::CTextOutDeviceFile(const char* szPath) : m_szPath(nullptr), m_bStderr(0) { Init(szPath); }
 
 CTextOutDeviceFile::CTextOutDeviceFile(const CTextOutDeviceFile& o)
-    : CTextOutDevice(o), m_szPath(CopyString(o.m_szPath)) {}
+    : CTextOutDevice(o), m_szPath(CopyString(o.m_szPath)), m_bStderr(o.m_bStderr) {}
 
 CTextOutDeviceFile& CTextOutDeviceFile::operator=(const CTextOutDeviceFile& o) {
     if (this != &o) {
         CTextOutDevice::operator=(o);
         free(m_szPath);
         m_szPath = CopyString(o.m_szPath);
+        m_bStderr = o.m_bStderr;
     }
     return *this;
 }
@@ -62,17 +63,32 @@ CTextOutDeviceFile::~CTextOutDeviceFile() { free(m_szPath); }
 int CTextOutDeviceFile::Init(const char* szPath) {
     free(m_szPath);
     m_szPath = CopyString(szPath);
-    if (!m_szPath) return 0;
-    FILE* f = EngineOpenWriteNoFollow(m_szPath, 0);
-    if (!f) return 0;
+    m_bStderr = 0;
+    FILE* f = m_szPath ? EngineOpenWriteNoFollow(m_szPath, 0) : nullptr;
+    if (!f) {
+        FallBackToStderr();
+        return 0;
+    }
     fclose(f);
     return 1;
 }
 
+void CTextOutDeviceFile::FallBackToStderr() {
+    if (m_bStderr) return;
+    m_bStderr = 1;
+    fprintf(stderr, "The log file \"%s\" cannot be written; the log goes to standard error.\n",
+            m_szPath ? m_szPath : "");
+}
+
 void CTextOutDeviceFile::Serialize(FORMAT, const char* sz) {
-    if (!m_szPath) return;
-    FILE* f = EngineOpenWriteNoFollow(m_szPath, 1);
-    if (!f) return;
+    FILE* f = m_szPath && !m_bStderr ? EngineOpenWriteNoFollow(m_szPath, 1) : nullptr;
+    if (!f) {
+        // The file went away or became unwritable while running: the
+        // messages that follow are not lost.
+        FallBackToStderr();
+        fputs(sz, stderr);
+        return;
+    }
     fputs(sz, f);
     fclose(f);
 }

@@ -35,21 +35,28 @@ protected:
 // log is complete on disk at every moment. Init empties the file once.
 class CTextOutDeviceFile : public CTextOutDevice {
 public:
-    CTextOutDeviceFile() : m_szPath(nullptr) {}
+    CTextOutDeviceFile() : m_szPath(nullptr), m_bStderr(0) {}
     explicit CTextOutDeviceFile(const char* szPath);
     CTextOutDeviceFile(const CTextOutDeviceFile& o);
     CTextOutDeviceFile& operator=(const CTextOutDeviceFile& o);
     ~CTextOutDeviceFile() override;
 
-    // Keeps a copy of the path and truncates the file; 1 when it could be created.
+    // Keeps a copy of the path and truncates the file; 1 when it could be
+    // created. When it cannot be (a read-only directory, a planted link),
+    // says so once on stderr and writes every message there instead, so a
+    // failure is never silent.
     int Init(const char* szPath);
     const char* GetPath() const { return m_szPath; }
+    int IsOnStderr() const { return m_bStderr; }
 
 protected:
     void Serialize(FORMAT fmt, const char* sz) override;
 
 private:
+    void FallBackToStderr();
+
     char* m_szPath;
+    int m_bStderr;
 };
 
 // Swallows everything.
