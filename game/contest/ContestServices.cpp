@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/NumberUtil.h"
 #include "engine/core/Resource.h"
 #include "engine/core/TextOutDevice.h"
 #include "engine/devices/InputDevice.h"
@@ -289,7 +290,7 @@ void CContest::AppendTuning(const Tuning* pList, unsigned int nCount) {
             }
             if (strncmp(name, "g_", 2) == 0) snprintf(key, sizeof key, "%s", name);
             else snprintf(key, sizeof key, "g_%s_%s", m_szPrefix, name);
-            m_anParams.Append(static_cast<int>(std::floor(GetVarFloat(key) * t.fFactor + 0.5f)));
+            m_anParams.Append(EngineFloatToInt(std::floor(static_cast<double>(GetVarFloat(key)) * t.fFactor + 0.5)));
         }
     }
 }
