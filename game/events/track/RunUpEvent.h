@@ -93,6 +93,11 @@ public:
     int m_nFinishCycles;
     int m_nTrys;
     int m_nTry;
+    // Frames of Run_Start_S the athlete moves to on the marks (the crouch
+    // into the blocks) and at "Set" (hips up); g_<P>_MarksFrame and
+    // g_<P>_SetFrame, clamped to the sprite, 0 = the first frame.
+    float m_fMarksFrame;
+    float m_fSetFrame;
     CSprite* m_apRun[RUN_COUNT];
     CSprite* m_apRunShadow[RUN_COUNT];
     CSprite* m_apIdle[IDLE_COUNT];
@@ -150,6 +155,9 @@ private:
     void CountWait(int64_t nElapsed);
     void Countdown(float dt);
     void MaybeIdle();
+    void CutIdleShort();
+    void ReadStartFrames();
+    void MoveToStartPose(float dt);
     void TickIntro();
     void TickMarks(float dt);
     void TickGun(float dt);
