@@ -28,10 +28,12 @@ struct Box {
 };
 constexpr Box kTimeBox = {8, 24, 150, 52};     // attempt clock
 constexpr Box kScoreBox = {600, 24, 716, 52};  // points
-constexpr Box kRowDisqualified = {0, 150, 800, 200};
-constexpr Box kRowNote = {0, 255, 800, 300};
-constexpr Box kRowBonus = {0, 325, 800, 370};
-constexpr Box kRowBlackout = {0, 150, 800, 200};
+// Text rows of data/Sprint.cfg, all above the athlete: the note and the
+// start messages share one row.
+constexpr Box kRowDisqualified = {0, 86, 800, 140};
+constexpr Box kRowNote = {0, 146, 800, 190};
+constexpr Box kRowBonus = {0, 146, 800, 190};
+constexpr Box kRowBlackout = {0, 86, 800, 140};
 constexpr Box kScoreLine = {0, 375, 800, 425};  // results: "You scored %d points."
 
 int Diff(const Image& a, const Image& b, const Box& x) { return DiffCount(a, b, x.l, x.t, x.r, x.b); }
@@ -245,12 +247,13 @@ TEST(SprintE2E, FalseStartWithOneTryDisqualifies) {
     Image stopped, disq;
     ASSERT_TRUE(ReadPng(run.Path("stopped.png"), &stopped));
     ASSERT_TRUE(ReadPng(run.Path("disqualified.png"), &disq));
-    // The athlete holds his last frame, so only the texts differ: "False
-    // start." leaves the start row, "Disqualified!" and the note appear.
+    // The athlete holds his last frame, so only the texts differ:
+    // "Disqualified!" appears, and the note "False start." stands where the
+    // start message stood.
     EXPECT_GT(Diff(stopped, disq, kRowDisqualified), 200) << "game_disqualified";
-    EXPECT_GT(Diff(stopped, disq, kRowNote), 200) << "the note game_jump_the_gun";
-    EXPECT_GT(Diff(stopped, disq, kRowBonus), 200) << "the false-start text is gone";
-    EXPECT_EQ(Diff(stopped, disq, {0, 65, 800, 150}), 0) << "nothing else moves";
+    EXPECT_EQ(Diff(stopped, disq, kRowNote), 0) << "the note game_jump_the_gun";
+    EXPECT_EQ(Diff(stopped, disq, {0, 140, 800, 146}), 0) << "nothing else moves";
+    EXPECT_EQ(Diff(stopped, disq, {0, 190, 800, 530}), 0) << "nothing else moves";
 }
 
 // A press during an idle animation before the gun is a false start too, as
@@ -318,7 +321,7 @@ TEST(SprintE2E, TwoFalseStartsThenAValidRun) {
     Image t2, t3;
     ASSERT_TRUE(ReadPng(run.Path("try2.png"), &t2));
     ASSERT_TRUE(ReadPng(run.Path("try3.png"), &t3));
-    EXPECT_GT(Diff(t2, t3, {0, 225, 800, 270}), 20) << "\"Try 2\" becomes \"Try 3\"";
+    EXPECT_GT(Diff(t2, t3, kRowBonus), 20) << "\"Try 2\" becomes \"Try 3\"";
 }
 
 // An athlete who never taps after the gun is disqualified after 15 s; the
