@@ -538,5 +538,7 @@ void CRunUpEvent::OnTick(int64_t nElapsed) {
     }
     TickAlongTrack(nElapsed, dt);
     TickEndPose(dt);
+    // Crouched in the blocks after the gun, the athlete has not yet moved.
+    m_bPulseHeld = m_nState == m_States.nGun && !m_bMoving && m_fDistance == 0.0f;
     CContest::OnTick(nElapsed);
 }

@@ -101,6 +101,7 @@ TEST(SprintE2E, RateTable) {
     };
     std::vector<Tapper> tappers = {{"steady 3/s", 3, 0},        {"steady 4/s", 4, 0}, {"steady 5.5/s", 5.5, 0},
                                    {"steady 7/s", 7, 0},        {"steady 8/s", 8, 0}, {"steady 9/s", 9, 0},
+                                   {"steady 12/s", 12, 0}, {"steady 15/s", 15, 0},
                                    {"uneven 9/s +-40%", 9, 0.4}};
     std::vector<std::thread> threads;
     for (Tapper& t : tappers) {
@@ -158,6 +159,9 @@ TEST(SprintE2E, RateTable) {
     EXPECT_GT(steady[9.0]->nPoints, steady[8.0]->nPoints);
     // Hammering unevenly is not simply best: at the same mean rate the
     // points reward keeping to the level's rate.
+    // Hammering far faster than the top level earns no more than the top of
+    // the default table (3500).
+    for (double r : {12.0, 15.0}) EXPECT_LE(steady[r]->nPoints, 3500u) << r;
     const Outcome& uneven = tappers.back().out;
     EXPECT_LT(uneven.nPoints, steady[9.0]->nPoints * 95 / 100);
 }
