@@ -294,6 +294,26 @@ TEST(SprintE2E, PressDuringAnIdleAnimationIsAFalseStart) {
     EXPECT_EQ(Diff(marks, still, {0, 390, 800, 530}), 0) << "the track has not moved";
 }
 
+// Once "Ready" is called no idle animation starts, and one that plays goes
+// straight back to the blocks: with an idle forced at every chance the gun
+// still fires 5 s after "up" (1 s to the call, the idle's way back 0.5 s,
+// 1 s to "Set", the gun's 2.5 s), so taps from 5.1 s on are a clean start.
+TEST(SprintE2E, TheGunDoesNotWaitForAnIdleAnimation) {
+    GameRun run(
+        "set g_SP_Trys 1\r\nset g_SP_IdlePsb 5000\r\nset g_SP_IdleMin 3\r\nset g_SP_IdleMax 3\r\n"
+        "set g_SP_GoMinTime 2.5\r\nset g_SP_GoMaxTime 2.5\r\nset g_ContestExitDelay 1\r\n");
+    ASSERT_TRUE(run.bOk) << run.szError;
+    Script s;
+    int64_t up = s.MenuToSprint("Bot") + kUpAfterStart;
+    s.Key(up, "up");
+    Tap(s, up, 7, 5.1, 25.0);
+    ASSERT_EQ(run.Play(s.Text()), 0) << run.Log();
+    Outcome o = ParseOutcome(run.Log());
+    ASSERT_TRUE(o.bFound) << run.Log();
+    EXPECT_EQ(o.nFalseStarts, 0);
+    EXPECT_EQ(o.nState, kFinished);
+}
+
 // Three attempts: two false starts, each followed by a fresh start, then a
 // valid run that finishes.
 TEST(SprintE2E, TwoFalseStartsThenAValidRun) {
