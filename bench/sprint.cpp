@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -103,18 +104,50 @@ World& GetWorld() {
     return w;
 }
 
+// The best of many full-frame memcpys (800 x 600 x 4 bytes), microseconds.
+double BestMemcpyMicros() {
+    static double best = 0;
+    if (best > 0) return best;
+    std::vector<unsigned char> a(800 * 600 * 4, 1), b(800 * 600 * 4);
+    best = 1e30;
+    for (int i = 0; i < 400; ++i) {
+        std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
+        memcpy(b.data(), a.data(), a.size());
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+        double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        if (us < best) best = us;
+    }
+    return best;
+}
+
 void BM_SprintFrame(benchmark::State& state) {
     World& w = GetWorld();
     if (!w.ok) {
         state.SkipWithError("game directory or render device not available");
         return;
     }
+    // The race in full flight: the grass band, the track and the athlete
+    // ahead on the diagonal, as most of a race's frames show it.
+    w.pSprint->m_nState = CSprint::STATE_RUNNING;
+    w.pSprint->m_fDistance = 700.0f;
+    w.pSprint->m_fSpeed = 9.0f;
     CApplication::Frame f = {1000000, 0.02f};
+    typedef std::chrono::steady_clock Clock;
+    double best = 1e30;
     for (auto _ : state) {
+        Clock::time_point t0 = Clock::now();
         w.pRender->Clear(0, 0, 0.0f, 0);
         w.pSprint->OnDraw(f);
+        double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        if (us < best) best = us;
         f.nTime += 20000;
+        w.pSprint->m_fDistance += 3.0f;
+        if (w.pSprint->m_fDistance > 1200.0f) w.pSprint->m_fDistance = 700.0f;
     }
+    // Reported, never asserted: the best frame against the best full-frame
+    // memcpy of the same run (the goal is at most 3).
+    state.counters["x_memcpy"] = best / BestMemcpyMicros();
 }
 
 void BM_Baseline_FrameMemcpy(benchmark::State& state) {

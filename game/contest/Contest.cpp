@@ -29,7 +29,7 @@ CContest::CContest()
       m_bAmbAPlayed(0), m_bAmbEPlayed(0), m_afFMin(), m_anSMin(), m_anSMax(), m_afFPen(), m_afTDwn(), m_anScore(),
       m_fScoreDiffFac(0), m_nScoreFair(0), m_nScoreGood(0), m_anSIA(), m_afSIATime(), m_afSIATimer(),
       m_fBonusTimer(0), m_nBonusIndex(-1), m_nFall(0), m_nLevelHits(0), m_nDropTimer(0), m_afTxtY(), m_afPulse(),
-      m_fPulseAcc(0), m_fPulseDec(0), m_fPulse(0), m_fBlackoutPulse(0), m_fHeartPhase(0), m_fRate(0),
+      m_fPulseAcc(0), m_fPulseDec(0), m_fPulseRate(0), m_fScoreRateMax(0), m_bPulseHeld(0), m_fPulse(0), m_fBlackoutPulse(0), m_fHeartPhase(0), m_fRate(0),
       m_nPresses(0), m_nLevel(0), m_afRange(), m_nClock(-3), m_nPhaseClock(-3), m_bKeyHelp(1), m_nPrevPress(0),
       m_nLastPress(0), m_nScore(0), m_anParams(64), m_nResult(0), m_fExitDelay(0), m_aOwned(), m_afFMinKept() {
     for (float& r : m_afRange) r = -1.0f;

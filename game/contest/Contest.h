@@ -139,6 +139,9 @@ public:
     void ApplyKidsMode();
     // Largest R such that fRate meets FMin(1) ... FMin(R).
     unsigned int GetRateLevel(float fRate) const;
+    // The level's pulse target, plus g_<P>_PulseRate per press a second above
+    // the top level's threshold.
+    float GetPulseTarget() const;
     // The top display's clock text: "99:59.99" from 99:59.999999 on,
     // "--:--.--" for a judged attempt, else minutes, seconds and hundredths.
     static void FormatClock(char* szBuf, unsigned int nSize, int64_t nClock, int bJudged);
@@ -215,6 +218,14 @@ public:
     float m_afPulse[LEVEL_COUNT + 1];
     float m_fPulseAcc;
     float m_fPulseDec;
+    // Optional per event (0 = off): pulse target added per press a second
+    // above the top level's rate (g_<P>_PulseRate), and the press rate above
+    // which the points per second no longer grow (g_<P>_ScoreRateMax).
+    float m_fPulseRate;
+    float m_fScoreRateMax;
+    // Set by the event while the athlete waits in the blocks: the pulse and
+    // the heart stand still.
+    int m_bPulseHeld;
     float m_fPulse;
     float m_fBlackoutPulse;
     float m_fHeartPhase;

@@ -124,8 +124,8 @@ void CContest::OnDraw(const CApplication::Frame& frame) {
     }
     if (r && m_pHead) r->DrawSurface(0, EngineFloatToInt(m_fHeadOffset) + 518, m_pHead, CRenderDevice::DRAW_COLORKEY, nullptr);
 
-    if (m_bRunning) {
-        float target = m_afPulse[m_nLevel <= static_cast<unsigned>(LEVEL_COUNT) ? m_nLevel : static_cast<unsigned>(LEVEL_COUNT)];
+    if (m_bRunning && !m_bPulseHeld) {
+        float target = GetPulseTarget();
         if (target > m_fPulse) m_fPulse = std::fmin(target, m_fPulse + m_fPulseAcc * dt);
         else m_fPulse = std::fmax(target, m_fPulse - m_fPulseDec * dt);
         // fmod, not a loop: a huge pulse from damaged data would never

@@ -65,6 +65,21 @@ void CContest::ReadTables(const char* szPrefix) {
     m_fPulseAcc = GetVarFloat(key);
     snprintf(key, sizeof key, "g_%s_PulseDec", szPrefix);
     m_fPulseDec = GetVarFloat(key);
+    // Negative or broken values mean off.
+    snprintf(key, sizeof key, "g_%s_PulseRate", szPrefix);
+    m_fPulseRate = GetVarFloat(key);
+    if (!(m_fPulseRate > 0.0f) || !std::isfinite(m_fPulseRate)) m_fPulseRate = 0.0f;
+    snprintf(key, sizeof key, "g_%s_ScoreRateMax", szPrefix);
+    m_fScoreRateMax = GetVarFloat(key);
+    if (!(m_fScoreRateMax > 0.0f) || !std::isfinite(m_fScoreRateMax)) m_fScoreRateMax = 0.0f;
+}
+
+float CContest::GetPulseTarget() const {
+    float target = m_afPulse[m_nLevel <= static_cast<unsigned>(LEVEL_COUNT) ? m_nLevel : static_cast<unsigned>(LEVEL_COUNT)];
+    // Hammering beyond the top level's rate costs breath, not only speed.
+    float over = m_fRate - m_afFMin[LEVEL_COUNT - 1];
+    if (m_fPulseRate > 0.0f && over > 0.0f) target += over * m_fPulseRate;
+    return target;
 }
 
 void CContest::ReadTextRows(const char* szPrefix) {
@@ -143,7 +158,11 @@ void CContest::EvaluateRhythm(int64_t nElapsed) {
         unsigned int R = GetRateLevel(m_fRate);
         int diff = static_cast<int>(L) - static_cast<int>(R);
         if (diff < 0) diff = -diff;
-        int points = EngineFloatToInt(static_cast<double>(m_anScore[L - 1]) - static_cast<double>(diff) * m_fScoreDiffFac);
+        double full = static_cast<double>(m_anScore[L - 1]) - static_cast<double>(diff) * m_fScoreDiffFac;
+        // Above the cap every press earns its share of the cap's points per
+        // second, so tapping faster than that pays no more.
+        if (m_fScoreRateMax > 0.0f && m_fRate > m_fScoreRateMax) full *= static_cast<double>(m_fScoreRateMax / m_fRate);
+        int points = EngineFloatToInt(full);
         if (points > 0) AddScore(static_cast<unsigned int>(points));
     }
 }

@@ -77,6 +77,12 @@ constexpr double kSprintScale = 1.22;
 Pose RunPose(double phi, double amp, double lean);
 Pose Crouch();  // in the blocks
 Pose Drive();   // the first push out of the blocks
+Pose Marks();   // "on your marks": kneeling in the blocks
+Pose Set();     // "set": hips up
+// Run_Start_S of every track event: standing, down into the blocks (frames
+// 1 to kMarksFrame), hips up (to kSetFrame), the drive and the first strides.
+constexpr int kMarksFrame = 3, kSetFrame = 5;
+std::vector<Pose> StartFromBlocks();
 Pose StandSide(int mood = MOOD_CALM);
 // The front view with the arms behind the back, which every end pose covers.
 Pose FrontBase();

@@ -42,6 +42,54 @@ Pose Crouch() {
     return p;
 }
 
+Pose Marks() {
+    Pose p;
+    p.lean = 1.3;
+    p.headTilt = -0.5;
+    p.thigh[0] = 1.95;
+    p.knee[0] = -2.55;
+    p.foot[0] = 0.3;
+    p.thigh[1] = 0.35;
+    p.knee[1] = -1.75;
+    p.foot[1] = -0.6;
+    p.upper[0] = p.upper[1] = -0.39;
+    p.elbow[0] = p.elbow[1] = 0.0;
+    p.hipX = 4;
+    p.mood = MOOD_FOCUS;
+    return p;
+}
+
+Pose Set() {
+    Pose p = Crouch();
+    p.lean = 1.5;
+    p.headTilt = -0.75;
+    p.thigh[0] = 1.55;
+    p.knee[0] = -1.95;
+    p.thigh[1] = 0.45;
+    p.knee[1] = -1.0;
+    p.upper[0] = p.upper[1] = -0.45;
+    p.hipX = 8;
+    return p;
+}
+
+std::vector<Pose> StartFromBlocks() {
+    const double step = M_PI / 6;
+    std::vector<Pose> v;
+    Pose stand = StandSide(MOOD_FOCUS);
+    v.push_back(stand);
+    v.push_back(Lerp(stand, Marks(), 0.35));
+    v.push_back(Lerp(stand, Marks(), 0.7));
+    v.push_back(Marks());
+    v.push_back(Lerp(Marks(), Set(), 0.5));
+    v.push_back(Set());
+    for (int i = 0; i < 3; ++i) v.push_back(Lerp(Set(), Drive(), (i + 1) / 3.0));
+    for (int k = 5; k < 10; ++k) {
+        Pose r = RunPose(step * (k - 4), 1.0, 0.62 - (k - 5) * 0.02);
+        v.push_back(Lerp(Drive(), r, std::min(1.0, (k - 4) / 2.0)));
+    }
+    return v;
+}
+
 Pose Drive() {
     Pose p;
     p.lean = 0.7;

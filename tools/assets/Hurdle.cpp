@@ -77,14 +77,7 @@ void MakeAthlete(Output& out, int cues[2], int jumpCues[2]) {
     const double step = M_PI / 6;
     // Out of the blocks as in any track race, a little more upright, since
     // the first hurdle comes after eight strides.
-    std::vector<Pose> startS;
-    startS.push_back(Crouch());
-    startS.push_back(Crouch());
-    for (int i = 0; i < 3; ++i) startS.push_back(Lerp(Crouch(), Drive(), (i + 1) / 3.0));
-    for (int k = 5; k < 10; ++k) {
-        Pose r = RunPose(step * (k - 4), 1.0, 0.58 - (k - 5) * 0.03);
-        startS.push_back(Lerp(Drive(), r, std::min(1.0, (k - 4) / 2.0)));
-    }
+    std::vector<Pose> startS = StartFromBlocks();
     auto startM = Range(6, [&](int i) { return RunPose(M_PI + step * i, 1.0, 0.46 - i * 0.03); });
     auto cycle = Range(12, [&](int i) { return RunPose(step * i, 1.0, 0.3); });
     auto stopM = Range(6, [&](int i) { return RunPose(step * i, 1.0 - i * 0.09, 0.3 - i * 0.035); });

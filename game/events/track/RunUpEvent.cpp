@@ -30,7 +30,7 @@ CRunUpEvent::CRunUpEvent()
       m_nWaitTime(0), m_nRestartTime(0), m_fReadyTime(2.0f), m_fGoTime(0), m_fIdleDelay(1.0f), m_fDistance(0),
       m_fSpeed(0), m_bMoving(0), m_bBlinking(1), m_bReadyPlayed(0), m_bSetPlayed(0), m_bEndPose(0), m_bCountdown(0),
       m_nIdleCycles(0), m_nIdleCount(0), m_nResumeState(0), m_fDistanceAdd(0), m_fDistanceFac(0), m_fFinish(0),
-      m_nFinishCycles(0), m_nTrys(0), m_nTry(0), m_apRun(), m_apRunShadow(), m_apIdle(), m_apEnd(), m_apRunSounds(),
+      m_nFinishCycles(0), m_nTrys(0), m_nTry(0), m_fMarksFrame(0), m_fSetFrame(0), m_apRun(), m_apRunShadow(), m_apIdle(), m_apEnd(), m_apRunSounds(),
       m_afFps() {}
 
 CRunUpEvent::~CRunUpEvent() {}
@@ -84,7 +84,34 @@ int CRunUpEvent::LoadRunUpSprites(float fRun, float fShadow, float fIdle, float 
     m_pAnim = m_apRun[RUN_START_S];
     m_pEndAnim = nullptr;
     m_pShadow = m_apRunShadow[RUN_START_S];
+    ReadStartFrames();
     return 1;
+}
+
+void CRunUpEvent::ReadStartFrames() {
+    char key[64];
+    int n = m_apRun[RUN_START_S] ? m_apRun[RUN_START_S]->GetFrameCount() : 0;
+    int last = n > 0 ? n - 1 : 0;
+    int marks = ToCoordinate(GetVarFloat(Key(key, sizeof key, "MarksFrame")), 0, last);
+    int set = ToCoordinate(GetVarFloat(Key(key, sizeof key, "SetFrame")), 0, last);
+    // The hips come up from the marks pose, never back down to it.
+    if (set < marks) {
+        LogWarning("%s is below the marks frame %d; %d is used.\n", Key(key, sizeof key, "SetFrame"), marks, marks);
+        set = marks;
+    }
+    m_fMarksFrame = static_cast<float>(marks);
+    m_fSetFrame = static_cast<float>(set);
+}
+
+// On the marks the athlete crouches into the blocks (up to the marks frame)
+// and at "Set" raises his hips (up to the set frame), then holds still.
+void CRunUpEvent::MoveToStartPose(float dt) {
+    if (m_pAnim != m_apRun[RUN_START_S]) return;
+    float target = m_fReadyTime > 0 ? m_fMarksFrame : m_fSetFrame;
+    if (m_fFrame < target) {
+        Advance(dt);
+        if (m_fFrame > target) m_fFrame = target;
+    }
 }
 
 int CRunUpEvent::LoadRunUpSounds(float fFirst, float fFinish) {
@@ -168,6 +195,15 @@ void CRunUpEvent::MaybeIdle() {
     m_bIdle = 1;
 }
 
+// "Ready" is due while an idle animation plays: the athlete goes back to his
+// position at once, and the call waits until he is there.
+void CRunUpEvent::CutIdleShort() {
+    if (m_pAnim == m_apIdle[IDLE_START] || m_pAnim == m_apIdle[IDLE_CYCLE]) {
+        m_pAnim = m_apIdle[IDLE_STOP];
+        m_fFrame = 0;
+    }
+}
+
 void CRunUpEvent::TickIntro() {
     m_fDistance = m_fSpeed = 0;
     m_bEndPose = 0;
@@ -190,11 +226,14 @@ void CRunUpEvent::TickIntro() {
 
 void CRunUpEvent::TickMarks(float dt) {
     Countdown(dt);
+    MoveToStartPose(dt);
     if (m_nPresses != 0) {
         m_nState = m_States.nFalseStart;
         m_bRunning = 0;
         m_bCountdown = 0;
-        SwitchTo(m_apRun[RUN_START_S]);
+        // The run-out goes on from the pose in the blocks, not from standing.
+        if (m_pAnim != m_apRun[RUN_START_S]) SwitchTo(m_apRun[RUN_START_S]);
+        if (m_fFrame < m_fSetFrame) m_fFrame = m_fSetFrame;
         m_szDisqualifiedNote = FindText("game_jump_the_gun");
         PlaySound(m_apRunSounds[SND_JUMPSTART]);
         return;
@@ -209,7 +248,9 @@ void CRunUpEvent::TickMarks(float dt) {
         PlaySound(m_apRunSounds[SND_STARTER]);
         return;
     }
-    if (m_fReadyTime > 0) MaybeIdle();
+    // Once "Ready" is called the athlete stays in position: an idle may
+    // start only before it.
+    if (m_fReadyTime > 1.0f) MaybeIdle();
 }
 
 void CRunUpEvent::OnStandingTooLong() {
@@ -228,7 +269,10 @@ void CRunUpEvent::TickGun(float dt) {
     // A player who has got going is not defaulted in the same tick.
     if (m_nLevel > 0) {
         m_nState = m_States.nRunning;
+        // Out of the blocks from the set pose, not from standing.
+        float from = m_pAnim == m_apRun[RUN_START_S] ? m_fFrame : 0.0f;
         SwitchTo(m_apRun[RUN_START_S]);
+        m_fFrame = from;
         m_bAmbAPlayed = 0;
         if (m_bWaitFromMarks) m_nWaitTime = 0;
         return;
@@ -369,7 +413,15 @@ void CRunUpEvent::StandAfterFalseStart(int64_t nElapsed) {
 
 void CRunUpEvent::TickIdle(float dt, float fPrev) {
     char key[64];
-    if (m_bCountdown) Countdown(dt);
+    if (m_bCountdown) {
+        // The countdown stops at the "Ready" call until the athlete is back
+        // in position (idles start on the marks only before that call).
+        m_fReadyTime -= dt;
+        if (m_fReadyTime <= 1.0f) {
+            m_fReadyTime = 1.0f;
+            CutIdleShort();
+        }
+    }
     Advance(dt);
     if (m_pAnim == m_apIdle[IDLE_CYCLE] &&
         IsLoopCueCrossed(m_fFrame, fPrev, Key(key, sizeof key, "Snd_Idle1"), m_pAnim->GetFrameCount()))
@@ -387,6 +439,8 @@ void CRunUpEvent::TickIdle(float dt, float fPrev) {
         } else {
             m_nState = m_nResumeState;
             SwitchTo(m_apRun[RUN_START_S]);
+            // Back in the blocks: kneeling before "Set", hips up after it.
+            m_fFrame = m_nState == m_States.nMarks && m_fReadyTime > 0 ? m_fMarksFrame : m_fSetFrame;
             m_bIdle = 0;
             break;
         }
@@ -484,5 +538,7 @@ void CRunUpEvent::OnTick(int64_t nElapsed) {
     }
     TickAlongTrack(nElapsed, dt);
     TickEndPose(dt);
+    // Crouched in the blocks after the gun, the athlete has not yet moved.
+    m_bPulseHeld = m_nState == m_States.nGun && !m_bMoving && m_fDistance == 0.0f;
     CContest::OnTick(nElapsed);
 }

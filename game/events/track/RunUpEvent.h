@@ -20,6 +20,7 @@
 
 #include "game/contest/Contest.h"
 
+class CRenderDevice;
 class CSound;
 class CSprite;
 class CSurface;
@@ -93,6 +94,11 @@ public:
     int m_nFinishCycles;
     int m_nTrys;
     int m_nTry;
+    // Frames of Run_Start_S the athlete moves to on the marks (the crouch
+    // into the blocks) and at "Set" (hips up); g_<P>_MarksFrame and
+    // g_<P>_SetFrame, clamped to the sprite, 0 = the first frame.
+    float m_fMarksFrame;
+    float m_fSetFrame;
     CSprite* m_apRun[RUN_COUNT];
     CSprite* m_apRunShadow[RUN_COUNT];
     CSprite* m_apIdle[IDLE_COUNT];
@@ -145,11 +151,16 @@ protected:
     // then the start texts (ready, set, go, jump the gun, the attempt).
     void DrawTrackScene(CSurface* pBackground, CSurface* pGrass, CSprite* pTrackTiles, CTileMap* pTrackMap);
     void DrawStartTexts();
+    // The four copies of the grass band for distance d mod 145 = m.
+    void DrawGrass(CRenderDevice* r, CSurface* pGrass, int m);
 
 private:
     void CountWait(int64_t nElapsed);
     void Countdown(float dt);
     void MaybeIdle();
+    void CutIdleShort();
+    void ReadStartFrames();
+    void MoveToStartPose(float dt);
     void TickIntro();
     void TickMarks(float dt);
     void TickGun(float dt);

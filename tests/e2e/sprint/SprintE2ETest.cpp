@@ -28,10 +28,12 @@ struct Box {
 };
 constexpr Box kTimeBox = {8, 24, 150, 52};     // attempt clock
 constexpr Box kScoreBox = {600, 24, 716, 52};  // points
-constexpr Box kRowDisqualified = {0, 150, 800, 200};
-constexpr Box kRowNote = {0, 255, 800, 300};
-constexpr Box kRowBonus = {0, 325, 800, 370};
-constexpr Box kRowBlackout = {0, 150, 800, 200};
+// Text rows of data/Sprint.cfg, all above the athlete: the note and the
+// start messages share one row.
+constexpr Box kRowDisqualified = {0, 86, 800, 140};
+constexpr Box kRowNote = {0, 146, 800, 190};
+constexpr Box kRowBonus = {0, 146, 800, 190};
+constexpr Box kRowBlackout = {0, 86, 800, 140};
 constexpr Box kScoreLine = {0, 375, 800, 425};  // results: "You scored %d points."
 
 int Diff(const Image& a, const Image& b, const Box& x) { return DiffCount(a, b, x.l, x.t, x.r, x.b); }
@@ -99,6 +101,7 @@ TEST(SprintE2E, RateTable) {
     };
     std::vector<Tapper> tappers = {{"steady 3/s", 3, 0},        {"steady 4/s", 4, 0}, {"steady 5.5/s", 5.5, 0},
                                    {"steady 7/s", 7, 0},        {"steady 8/s", 8, 0}, {"steady 9/s", 9, 0},
+                                   {"steady 12/s", 12, 0}, {"steady 15/s", 15, 0},
                                    {"uneven 9/s +-40%", 9, 0.4}};
     std::vector<std::thread> threads;
     for (Tapper& t : tappers) {
@@ -156,6 +159,9 @@ TEST(SprintE2E, RateTable) {
     EXPECT_GT(steady[9.0]->nPoints, steady[8.0]->nPoints);
     // Hammering unevenly is not simply best: at the same mean rate the
     // points reward keeping to the level's rate.
+    // Hammering far faster than the top level earns no more than the top of
+    // the default table (3500).
+    for (double r : {12.0, 15.0}) EXPECT_LE(steady[r]->nPoints, 3500u) << r;
     const Outcome& uneven = tappers.back().out;
     EXPECT_LT(uneven.nPoints, steady[9.0]->nPoints * 95 / 100);
 }
@@ -245,12 +251,13 @@ TEST(SprintE2E, FalseStartWithOneTryDisqualifies) {
     Image stopped, disq;
     ASSERT_TRUE(ReadPng(run.Path("stopped.png"), &stopped));
     ASSERT_TRUE(ReadPng(run.Path("disqualified.png"), &disq));
-    // The athlete holds his last frame, so only the texts differ: "False
-    // start." leaves the start row, "Disqualified!" and the note appear.
+    // The athlete holds his last frame, so only the texts differ:
+    // "Disqualified!" appears, and the note "False start." stands where the
+    // start message stood.
     EXPECT_GT(Diff(stopped, disq, kRowDisqualified), 200) << "game_disqualified";
-    EXPECT_GT(Diff(stopped, disq, kRowNote), 200) << "the note game_jump_the_gun";
-    EXPECT_GT(Diff(stopped, disq, kRowBonus), 200) << "the false-start text is gone";
-    EXPECT_EQ(Diff(stopped, disq, {0, 65, 800, 150}), 0) << "nothing else moves";
+    EXPECT_EQ(Diff(stopped, disq, kRowNote), 0) << "the note game_jump_the_gun";
+    EXPECT_EQ(Diff(stopped, disq, {0, 140, 800, 146}), 0) << "nothing else moves";
+    EXPECT_EQ(Diff(stopped, disq, {0, 190, 800, 530}), 0) << "nothing else moves";
 }
 
 // A press during an idle animation before the gun is a false start too, as
@@ -287,6 +294,26 @@ TEST(SprintE2E, PressDuringAnIdleAnimationIsAFalseStart) {
     EXPECT_EQ(Diff(marks, still, {0, 390, 800, 530}), 0) << "the track has not moved";
 }
 
+// Once "Ready" is called no idle animation starts, and one that plays goes
+// straight back to the blocks: with an idle forced at every chance the gun
+// still fires 5 s after "up" (1 s to the call, the idle's way back 0.5 s,
+// 1 s to "Set", the gun's 2.5 s), so taps from 5.1 s on are a clean start.
+TEST(SprintE2E, TheGunDoesNotWaitForAnIdleAnimation) {
+    GameRun run(
+        "set g_SP_Trys 1\r\nset g_SP_IdlePsb 5000\r\nset g_SP_IdleMin 3\r\nset g_SP_IdleMax 3\r\n"
+        "set g_SP_GoMinTime 2.5\r\nset g_SP_GoMaxTime 2.5\r\nset g_ContestExitDelay 1\r\n");
+    ASSERT_TRUE(run.bOk) << run.szError;
+    Script s;
+    int64_t up = s.MenuToSprint("Bot") + kUpAfterStart;
+    s.Key(up, "up");
+    Tap(s, up, 7, 5.1, 25.0);
+    ASSERT_EQ(run.Play(s.Text()), 0) << run.Log();
+    Outcome o = ParseOutcome(run.Log());
+    ASSERT_TRUE(o.bFound) << run.Log();
+    EXPECT_EQ(o.nFalseStarts, 0);
+    EXPECT_EQ(o.nState, kFinished);
+}
+
 // Three attempts: two false starts, each followed by a fresh start, then a
 // valid run that finishes.
 TEST(SprintE2E, TwoFalseStartsThenAValidRun) {
@@ -318,7 +345,7 @@ TEST(SprintE2E, TwoFalseStartsThenAValidRun) {
     Image t2, t3;
     ASSERT_TRUE(ReadPng(run.Path("try2.png"), &t2));
     ASSERT_TRUE(ReadPng(run.Path("try3.png"), &t3));
-    EXPECT_GT(Diff(t2, t3, {0, 225, 800, 270}), 20) << "\"Try 2\" becomes \"Try 3\"";
+    EXPECT_GT(Diff(t2, t3, kRowBonus), 20) << "\"Try 2\" becomes \"Try 3\"";
 }
 
 // An athlete who never taps after the gun is disqualified after 15 s; the

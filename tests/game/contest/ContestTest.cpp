@@ -142,6 +142,43 @@ TEST(ContestScore, PointsFollowTheRateLevel) {
     EXPECT_EQ(c.m_nScore, 0u);
 }
 
+TEST(ContestScore, TappingAboveTheRateCapEarnsNoMorePerSecondAndRaisesThePulse) {
+    // Points per second of a steady tapper at level 12, with the cap at 10.
+    auto pointsPerSecond = [](float fCap, int64_t interval) {
+        CTestContest c;
+        SetTables(c);
+        c.m_fScoreRateMax = fCap;
+        for (int k = 1; k <= 12; ++k) c.m_afFMin[k - 1] = 0.75f * static_cast<float>(k);  // 9 a second is level 12
+        c.m_nLevel = 12;
+        c.m_anSMax[11] = 1000;
+        c.m_nLevelHits = 0;
+        PressEvery(c, interval, 150);  // 3 s
+        return static_cast<double>(c.m_nScore) / 3.0;
+    };
+    double at10 = pointsPerSecond(10.0f, 100000), at20 = pointsPerSecond(10.0f, 50000);
+    EXPECT_GT(at10, 300.0);
+    EXPECT_NEAR(at20, at10, at10 * 0.1) << "20 a second earns what 10 a second earns";
+    EXPECT_GT(pointsPerSecond(0.0f, 50000), at10 * 1.8) << "without the cap every press pays in full";
+
+    CTestContest c;
+    SetTables(c);
+    for (float& p : c.m_afPulse) p = 5.0f;
+    c.m_nLevel = 12;
+    c.m_fRate = 12.0f;
+    EXPECT_FLOAT_EQ(c.GetPulseTarget(), 5.0f) << "off by default";
+    c.m_fPulseRate = 0.1f;
+    c.m_fRate = 17.0f;
+    EXPECT_FLOAT_EQ(c.GetPulseTarget(), 5.5f) << "5 a second above the top threshold";
+    c.m_fPulseAcc = 10.0f;
+    c.m_bPulseHeld = 1;
+    CApplication::Frame f = {0, 0.5f};
+    c.OnDraw(f);
+    EXPECT_EQ(c.m_fPulse, 0.0f) << "held in the blocks";
+    c.m_bPulseHeld = 0;
+    c.OnDraw(f);
+    EXPECT_FLOAT_EQ(c.m_fPulse, 5.0f);
+}
+
 TEST(ContestScore, GroupBonusRepeatsAndThePreviousGroupIsProgramWide) {
     CContest::ms_nPrevGroup = -1;
     CTestContest c;

@@ -36,7 +36,8 @@ protected:
         c.vars.insert({{"g_SP_DistanceAdd", 1.0f}, {"g_SP_DistanceFac", 0.5f}, {"g_SP_FinishDistance", 170.0f},
                        {"g_SP_Trys", 2.0f}, {"g_SP_GoMinTime", 0.5f}, {"g_SP_GoMaxTime", 0.5f},
                        {"g_SP_FinishRunCycles", 1.0f}, {"g_ContestTryFinishDelay", 0.5f},
-                       {"g_TrainBlackoutPulse", 1000.0f}, {"g_TrainThresholdGold", 10.0f}});
+                       {"g_TrainBlackoutPulse", 1000.0f}, {"g_TrainThresholdGold", 10.0f},
+                       {"g_SP_MarksFrame", 1.0f}, {"g_SP_SetFrame", 3.0f}});
         ASSERT_EQ(c.Init(&c.host), 1) << c.host.log.text;
         c.Arm();
     }
@@ -160,6 +161,63 @@ TEST_F(SprintTest, AnIdleAnimationAfterTheGunDoesNotCountAsWaiting) {
     for (int i = 0; i < 200 && c.m_nState == CSprint::STATE_IDLE; ++i) c.Tick();
     EXPECT_EQ(c.m_nState, CSprint::STATE_GUN);
     EXPECT_LE(c.m_nWaitTime, wait + 20000);
+}
+
+TEST_F(SprintTest, TheAthleteKneelsOnTheMarksRaisesHisHipsAtSetAndDrivesOutFromThere) {
+    EXPECT_EQ(c.m_fFrame, 0.0f) << "standing during the intro";
+    GoToMarks();
+    Ticks(40);
+    EXPECT_EQ(c.m_pAnim, c.m_apRun[CRunUpEvent::RUN_START_S]);
+    EXPECT_EQ(c.m_fFrame, 1.0f) << "in the blocks, held";
+    Ticks(70);  // "Set" comes 2 s after "up"
+    ASSERT_LE(c.m_fReadyTime, 0.0f);
+    EXPECT_EQ(c.m_fFrame, 3.0f) << "hips up, held";
+    for (int i = 0; i < 100 && c.m_nState == CSprint::STATE_MARKS; ++i) c.Tick();
+    ASSERT_EQ(c.m_nState, CSprint::STATE_GUN);
+    EXPECT_EQ(c.m_fFrame, 3.0f);
+    CCommandExec::Tokenizer tok("+rhythm");
+    for (int i = 0; i < 60 && c.m_nState == CSprint::STATE_GUN; ++i) {
+        if (i % 5 == 0) c.OnRhythm(tok, nullptr);
+        c.Tick();
+    }
+    ASSERT_EQ(c.m_nState, CSprint::STATE_RUNNING);
+    EXPECT_EQ(c.m_pAnim, c.m_apRun[CRunUpEvent::RUN_START_S]);
+    EXPECT_GE(c.m_fFrame, 3.0f) << "out of the blocks from the set pose";
+}
+
+TEST_F(SprintTest, AFalseStartRunsOutFromTheBlocks) {
+    GoToMarks();
+    Ticks(110);
+    CCommandExec::Tokenizer tok("+rhythm");
+    c.OnRhythm(tok, nullptr);
+    c.Tick();
+    ASSERT_EQ(c.m_nState, CSprint::STATE_FALSESTART);
+    EXPECT_GE(c.m_fFrame, 3.0f);
+}
+
+TEST_F(SprintTest, NoIdleAnimationOnceReadyIsCalledAndTheGunDoesNotWaitForOne) {
+    c.vars["g_SP_IdlePsb"] = 5000.0f;  // every tick it may
+    c.vars["g_SP_IdleMin"] = 3.0f;
+    c.vars["g_SP_IdleMax"] = 3.0f;
+    GoToMarks();
+    c.Tick();
+    ASSERT_EQ(c.m_nState, CSprint::STATE_IDLE) << "standing before Ready, the idle chance applies";
+    int gunTick = -1;
+    for (int i = 0; i < 400 && gunTick < 0; ++i) {
+        c.Tick();
+        bool readyCalled = c.m_bReadyPlayed || c.m_fReadyTime <= 0;
+        if (readyCalled) {
+            ASSERT_NE(c.m_nState, CSprint::STATE_IDLE) << "tick " << i << " ready " << c.m_fReadyTime << " played " << c.m_bReadyPlayed;
+        }
+        if (c.m_nState == CSprint::STATE_IDLE && c.m_fReadyTime <= 1.0f) {
+            ASSERT_EQ(c.m_pAnim, c.m_apIdle[CRunUpEvent::IDLE_STOP]) << "the idle is cut short when Ready is due";
+        }
+        if (c.m_nState == CSprint::STATE_GUN) gunTick = i;
+    }
+    // Up to the Ready call 1 s, the idle's stop 0.4 s, Ready to Set 1 s, the gun 0.5 s.
+    ASSERT_GE(gunTick, 0);
+    EXPECT_LE(gunTick, 150);
+    EXPECT_EQ(c.m_fFrame, 3.0f) << "set pose at the gun";
 }
 
 TEST(SprintLoad, AMissingFileFailsInitCleanly) {
