@@ -62,6 +62,9 @@ TEST(AssetGenerator, SameBytesOnEveryRun) {
         std::string cfg = std::string(src) + (flag[2] == 's' ? "/assets/data/Sprint.cfg" : "/assets/data/Hurdle.cfg");
         if (access(cfg.c_str(), R_OK) == 0) extra.insert(extra.end(), {flag, cfg});
     }
+    // The long jump's zone and pit marks come from its configuration, as in the build.
+    std::string jump = std::string(src) + "/assets/data/Jump.cfg";
+    if (access(jump.c_str(), R_OK) == 0) extra.insert(extra.end(), {"--jump-cfg", jump});
     std::map<std::string, std::string> runs[2];
     for (int i = 0; i < 2; ++i) {
         std::vector<std::string> args = {exe, "generate", dir + "/run" + std::to_string(i)};

@@ -102,6 +102,19 @@ void WriteAthlete(Output& out, const std::string& path, double fps, const std::v
 // shadow stays on the ground).
 void WriteShadow(Output& out, const std::string& file, double fps, const std::vector<Pose>& poses,
                  double scale = kSprintScale, uint32_t shadowColour = kTrackShadow);
+// The athlete with room for a lifted body (extraUp pixels above the head at
+// scale 1, for flight poses) and the figure drawn `behind` track units behind
+// the hot spot (two pixels right and one up per unit): events whose drawing
+// anchor runs ahead of the feet put the feet back where they are. The
+// shadow of a lifted pose stays near the ground under it.
+struct AthleteBox {
+    double scale = kSprintScale;
+    uint32_t shadowColour = kTrackShadow;
+    int extraUp = 0;
+    int behind = 0;  // track units
+};
+void WriteAthleteBox(Output& out, const std::string& path, double fps, const std::vector<Pose>& poses,
+                     bool shadow, const AthleteBox& box);
 // Frames of a looping cycle at which a foot takes over the weight (cues[0]
 // near foot, cues[1] far foot; -1 when it never does).
 void StepCues(const std::vector<Pose>& cycle, int cues[2]);

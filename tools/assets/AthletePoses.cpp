@@ -160,6 +160,35 @@ void WriteShadow(Output& out, const std::string& file, double fps, const std::ve
     out.WriteSheetSprite(file, fps, sh, km);
 }
 
+void WriteAthleteBox(Output& out, const std::string& path, double fps, const std::vector<Pose>& poses,
+                     bool shadow, const AthleteBox& box) {
+    const double scale = box.scale;
+    Sheet sheet(1800);
+    const int left = (int)(kAthleteLeft * scale), right = (int)(kAthleteRight * scale),
+              up = (int)((kAthleteUp + box.extraUp) * scale), down = (int)(kAthleteDown * scale);
+    const int bx = -2 * box.behind, by = box.behind;
+    for (const Pose& p : poses) {
+        Image im(left + right, up + down);
+        DrawAthlete(im.Cr(), p, left, up, scale);
+        sheet.Add(std::move(im), left + bx, up + by);
+    }
+    out.WriteSheetSprite(path + ".spr", fps, sheet);
+    if (!shadow) return;
+    Sheet sh(1800);
+    const int sl = (int)(40 * scale), sr = (int)(170 * scale), su = (int)((48 + box.extraUp * 0.4) * scale), sd = 6;
+    for (const Pose& p : poses) {
+        Image im(sl + sr, su + sd);
+        Pose flat = p;
+        flat.lift *= 0.3;
+        DrawShadow(im.Cr(), flat, sl, su, scale, box.shadowColour);
+        sh.Add(std::move(im), sl + bx, su + by);
+    }
+    KeyMode km;
+    km.matte = box.shadowColour;
+    km.threshold = 0.5;
+    out.WriteSheetSprite(path + "_Shad.spr", fps, sh, km);
+}
+
 // Frames at which a foot takes over the weight (near foot first, far second).
 void StepCues(const std::vector<Pose>& cycle, int cues[2]) {
     cues[0] = cues[1] = -1;

@@ -11,6 +11,19 @@ struct TrackLayout {
     double hurdleFinish = 1760;     // g_HR_FinishDistance
 };
 
+// The long jump's geometry, read from data/Jump.cfg: the track length, the
+// take-off zone and the screen scale of the range, so that the zone, the
+// board and the pit's distance boards lie where the event puts the athlete.
+struct JumpLayout {
+    double trackTiles = 6;    // g_JU_TrackTiles
+    double beginZone = 80;    // g_JU_BeginJumpZone, counted back from the track end
+    double endZone = 12;      // g_JU_EndJumpZone
+    double idealPoint = 58;   // g_JU_IdealJumpPoint, counted on from the zone start
+    double dispMin = -12;     // g_JU_DispRangeMin: flight end of a zero range past the track end
+    double dispMax = 78;      // g_JU_DispRangeMax: the same for the largest range
+    double bestShown = 9.0;   // the largest range the display can show, metres
+};
+
 void MakeFonts(Output& out);
 void MakeUi(Output& out);
 void MakeLoading(Output& out);
@@ -32,5 +45,10 @@ void MakeHammer(Output& out);
 // panels, a badge with the event's name and the score panel, drawn in place.
 void WriteRangeDisplay(Output& out, const std::string& path, const char* title);
 void MakeRopeSounds(Output& out);
+// Reads the jump's layout from its configuration; values out of range keep
+// the defaults.
+void ReadJumpLayout(const char* path, JumpLayout& layout);
+void MakeJump(Output& out, const JumpLayout& layout);
+void MakeJumpSounds(Output& out);
 
 }  // namespace assets

@@ -2,7 +2,7 @@
 // of the game, converts the authored texts to the engine's code page, and
 // draws review sheets.
 //
-//   zanderly-assets generate <out> [--sprint-cfg <file>] [--hurdle-cfg <file>] [--only <family>...]
+//   zanderly-assets generate <out> [--sprint-cfg <file>] [--hurdle-cfg <file>] [--jump-cfg <file>] [--only <family>...]
 //   zanderly-assets convert <src dir> <out dir>
 //   zanderly-assets contact <out> <family|scene|screens|sounds> <png> [--sprint-cfg <file>]
 #include "tools/assets/Contact.h"
@@ -44,10 +44,10 @@ void ReadFinish(const char* path, const char* key, double& finish) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: zanderly-assets generate <out> [--sprint-cfg <file>] [--hurdle-cfg <file>] [--only <family>]\n"
+                 "usage: zanderly-assets generate <out> [--sprint-cfg <file>] [--hurdle-cfg <file>] [--jump-cfg <file>] [--only <family>]\n"
                  "       zanderly-assets convert <src dir> <out dir>\n"
                  "       zanderly-assets contact <out> <family|scene|screens|sounds> <png> [--sprint-cfg <file>]\n"
-                 "families: fonts ui loading display sprint hurdle rope sounds hammer\n");
+                 "families: fonts ui loading display sprint hurdle rope sounds hammer jump\n");
     return 2;
 }
 
@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     }
     if (cmd != "generate" && cmd != "contact") return Usage();
     TrackLayout lay;
+    JumpLayout jump;
     std::set<std::string> only;
     std::string family, png;
     int i = 3;
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
     for (; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--sprint-cfg") && i + 1 < argc)
             ReadFinish(argv[++i], "g_SP_FinishDistance", lay.finishDistance);
+        else if (!std::strcmp(argv[i], "--jump-cfg") && i + 1 < argc)
+            ReadJumpLayout(argv[++i], jump);
         else if (!std::strcmp(argv[i], "--hurdle-cfg") && i + 1 < argc)
             ReadFinish(argv[++i], "g_HR_FinishDistance", lay.hurdleFinish);
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
             if (fam == "scene")  // the sprint under the contest display
                 return !std::strcmp(f, "sprint") || !std::strcmp(f, "display") || !std::strcmp(f, "fonts");
             if (fam == "athlete" || fam == "track") fam = "sprint";
+            if (fam == "jumptrack") fam = "jump";
             if (fam == "hammer") return !std::strcmp(f, "hammer") || !std::strcmp(f, "fonts");
             if (fam == "screens") return !std::strcmp(f, "ui") || !std::strcmp(f, "fonts");
             return fam == f || (fam == "sprint" && !std::strcmp(f, "sprint"));
@@ -101,10 +105,12 @@ int main(int argc, char** argv) {
     if (want("sprint")) MakeSprint(out, lay);
     if (want("hurdle")) MakeHurdle(out, lay);
     if (want("rope")) MakeRope(out);
+    if (want("jump")) MakeJump(out, jump);
     if (want("sounds")) {
         MakeSounds(out);
         MakeHurdleSounds(out);
         MakeRopeSounds(out);
+        MakeJumpSounds(out);
     }
     if (want("hammer")) MakeHammer(out);
     int rc = 0;

@@ -508,6 +508,11 @@ void CRunUpEvent::TickEndPose(float dt) {
 
 void CRunUpEvent::TickEventState(int64_t, float, float) {}
 
+void CRunUpEvent::TickBlackoutState(float dt) {
+    Advance(dt);
+    TickBlackout();
+}
+
 void CRunUpEvent::OnTick(int64_t nElapsed) {
     float dt = static_cast<float>(nElapsed) * 0.000001f;
     float fPrev = m_fFrame;
@@ -526,8 +531,7 @@ void CRunUpEvent::OnTick(int64_t nElapsed) {
     else if (s == m_States.nIdle) TickIdle(dt, fPrev);
     else if (s == STATE_FINISHED) TickFinished(dt);
     else if (s == STATE_BLACKOUT) {
-        Advance(dt);
-        TickBlackout();
+        TickBlackoutState(dt);
     } else {
         TickEventState(nElapsed, dt, fPrev);
     }

@@ -126,6 +126,9 @@ protected:
     // The run passed the finish; default: the finish run cycles, then the
     // run-out to the end pose (state 1).
     virtual void TickPastFinish();
+    // The blackout state (2) of each tick; default: the run-out to the end
+    // pose, after which the state is final and the contest ends.
+    virtual void TickBlackoutState(float dt);
     // The athlete is back at the start for another attempt.
     virtual void OnNewAttempt() {}
     // Every tick after the phases, the distance changes and the finish test,
