@@ -32,5 +32,7 @@ void MakeHammer(Output& out);
 // panels, a badge with the event's name and the score panel, drawn in place.
 void WriteRangeDisplay(Output& out, const std::string& path, const char* title);
 void MakeRopeSounds(Output& out);
+void MakeWeight(Output& out);
+void MakeWeightSounds(Output& out);
 
 }  // namespace assets
