@@ -495,10 +495,6 @@ void MakeHall(Output& out) {
         SetColor(cr, 0x1C1440, 0.55);
         cairo_fill(cr);
     }
-    // Banner.
-    Panel(cr, 200, 84, 400, 56, 18, pal::Yellow, pal::Orange, 3);
-    SetFont(cr, FACE_COMIC_BOLD, 30);
-    OutlinedText(cr, "ZANDERLY LIFT", 400, 123, 0.5, 0xFFFFFF, pal::Ink, 2.6);
     // Crowd on the stands at both sides.
     static const uint32_t shirts[] = {pal::Red, pal::Blue, pal::Yellow, pal::Teal, pal::Pink, pal::Orange, 0xFFFFFF};
     Rng rng(0x5EED0401);
@@ -559,6 +555,10 @@ void MakeHall(Output& out) {
     cairo_stroke(cr);
     quad(100, 700, 100, 700, 506, 526);
     FillStroke(cr, 0x1E1E26, pal::Ink, 2);
+    // The name on the platform's front edge; the space above the lifter is
+    // left to the display's texts.
+    SetFont(cr, FACE_COMIC_BOLD, 16);
+    OutlinedText(cr, "ZANDERLY LIFT", 400, 522, 0.5, pal::Yellow, pal::Ink, 1.6);
     KeyMode km;
     km.opaque = true;
     out.WriteTga(kDir + "WL_Backgrd.tga", im, km);
