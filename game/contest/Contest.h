@@ -59,6 +59,8 @@ public:
         STATE_DISQUALIFIED = 4,  // the score is forced to 0
         STATE_EVENT = 100
     };
+    // Messages of a judged attempt (m_nVerdict, state 3).
+    enum { VERDICT_INVALID, VERDICT_PASSED_OVER, VERDICT_IDLE, VERDICT_DROPPED, VERDICT_COUNT };
     enum { LEVEL_COUNT = 12, SOUND_COUNT = 12, KEY_ESCAPE = 1, TRY_SLOTS = 3 };
     // Points never exceed seven digits (the highscore and upload fields).
     enum : unsigned int { SCORE_CAP = 9999999u };
@@ -176,7 +178,7 @@ public:
     int m_bVerdictDone;
     int m_bIdle;
     int64_t m_nEndTime;  // real-time reading when a final state was first seen; -1 unset
-    int m_nVerdict;
+    int m_nVerdict;  // VERDICT_...
     CSprite* m_pDisplayT;
     CSprite* m_pDisplayB;
     CSprite* m_pPowerbar;

@@ -180,8 +180,9 @@ void CContest::OnDraw(const CApplication::Frame& frame) {
             DrawRow(fMsg, m_szDisqualifiedNote, TXT_RESULT, kFlagsCentred);
             break;
         case STATE_VERDICT: {
-            static const char* const kVerdict[3] = {"game_invalid_try", "game_passed_over", "game_idle"};
-            if (m_nVerdict >= 0 && m_nVerdict < 3) DrawRow(fMsg, FindText(kVerdict[m_nVerdict]), TXT_DISQUALIFIED, kFlagsCentred);
+            static const char* const kVerdict[VERDICT_COUNT] = {"game_invalid_try", "game_passed_over", "game_idle",
+                                                                "game_dropped"};
+            if (m_nVerdict >= 0 && m_nVerdict < VERDICT_COUNT) DrawRow(fMsg, FindText(kVerdict[m_nVerdict]), TXT_DISQUALIFIED, kFlagsCentred);
             DrawRow(fMsg, m_szVerdictNote, TXT_RESULT, kFlagsCentred);
             break;
         }

@@ -124,6 +124,9 @@ std::vector<SoundCase> Sounds() {
         v.push_back({std::string("Data/Sounds/Hammer/") + s + ".ogg", 0.05, 5, false});
     for (const char* s : {"RS_FStep", "RS_Rope-N", "RS_Rope-F", "RS_Fall-S", "RS_Fall-I", "RS_IDLE1", "RS_IDLE2", "RS_BLess"})
         v.push_back({std::string("Data/Sounds/Rope/") + s + ".ogg", 0.05, 5, false});
+    for (const char* s : {"WL_Red", "WL_Yellow", "WL_Green", "WL_Trans1", "WL_Trans2", "WL_Drop", "WL_Drop_Dumbbell",
+                          "WL_Drop_Dumbbell2"})
+        v.push_back({std::string("Data/Sounds/Weight/") + s + ".ogg", 0.2, 3, false});
     return v;
 }
 

@@ -89,6 +89,11 @@ std::vector<SpriteCase> Sprites() {
                           "Idle_Blink", "Rope_Stop", "Rope_Cycle", "Rope_Fast", "Rope_Fall", "Rope_Fall_Blink", "Keys"})
         v.push_back({std::string("Data/Surfaces/Rope/RS_") + a + ".spr", -1, true});
     v.push_back({"Data/Surfaces/Rope/RS_Display_T.spr", -1, false});
+    const std::string wl = "Data/Surfaces/Weight/";
+    for (const char* a : {"WL_Prolog", "WL_Start", "WL_Red_Cycle", "WL_Green_Cycle", "WL_Yellow_Cycle", "WL_Drop",
+                          "WL_Stop", "WL_Trans1", "WL_Trans2", "WL_Idle_Blink", "WL_Idle_Blink2", "WL_Keys"})
+        v.push_back({wl + a + ".spr", -1, true});
+    v.push_back({wl + "WL_Display_T.spr", -1, false});
     return v;
 }
 

@@ -50,5 +50,7 @@ void MakeRopeSounds(Output& out);
 void ReadJumpLayout(const char* path, JumpLayout& layout);
 void MakeJump(Output& out, const JumpLayout& layout);
 void MakeJumpSounds(Output& out);
+void MakeWeight(Output& out);
+void MakeWeightSounds(Output& out);
 
 }  // namespace assets

@@ -47,7 +47,7 @@ int Usage() {
                  "usage: zanderly-assets generate <out> [--sprint-cfg <file>] [--hurdle-cfg <file>] [--jump-cfg <file>] [--only <family>]\n"
                  "       zanderly-assets convert <src dir> <out dir>\n"
                  "       zanderly-assets contact <out> <family|scene|screens|sounds> <png> [--sprint-cfg <file>]\n"
-                 "families: fonts ui loading display sprint hurdle rope sounds hammer jump\n");
+                 "families: fonts ui loading display sprint hurdle rope sounds hammer jump weight\n");
     return 2;
 }
 
@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
             if (fam == "jumptrack") fam = "jump";
             if (fam == "hammer") return !std::strcmp(f, "hammer") || !std::strcmp(f, "fonts");
             if (fam == "screens") return !std::strcmp(f, "ui") || !std::strcmp(f, "fonts");
+            if (fam == "sounds" && !std::strcmp(f, "weight")) return true;
             return fam == f || (fam == "sprint" && !std::strcmp(f, "sprint"));
         }
         return only.empty() || only.count(f) > 0;
@@ -113,6 +114,10 @@ int main(int argc, char** argv) {
         MakeJumpSounds(out);
     }
     if (want("hammer")) MakeHammer(out);
+    if (want("weight")) {
+        MakeWeight(out);
+        MakeWeightSounds(out);
+    }
     int rc = 0;
     if (cmd == "contact") {
         bool ok = family == "scene"     ? WriteSprintScene(out, lay, png)
