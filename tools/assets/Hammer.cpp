@@ -537,7 +537,7 @@ void MakeBackground(Output& out) {
         if (m % 20) continue;
         RoundRect(cr, x - 15, top - 26, 30, 17, 4);
         FillStroke(cr, 0xFFFFFF, pal::Ink, 1.8);
-        char txt[8];
+        char txt[16];
         std::snprintf(txt, sizeof txt, "%d", m);
         SetFont(cr, FACE_COMIC_BOLD, 13);
         OutlinedText(cr, txt, x, top - 12.5, 0.5, pal::Ink, pal::Ink, 0);
