@@ -72,7 +72,10 @@ protected:
         v["g_TrainBlackoutPulse"] = 1000;
         v["g_JU_RangePointMultiplier"] = 100;
     }
-    void TearDown() override { CSportTable::StaticSetClasses(nullptr); }
+    void TearDown() override {
+        c.Exit();
+        CSportTable::StaticSetClasses(nullptr);
+    }
     void InitOk() {
         ASSERT_EQ(1, c.Init(&c.host)) << c.host.log.text;
         c.Arm();
