@@ -107,6 +107,11 @@ void CKelvadon::Construct(int bKids, const char* szConfigFile) {
     m_pPreLoading = m_pLoading = m_pBottle = nullptr;
     m_pLoadingSound = nullptr;
     m_nLoadingChannel = -1;
+    for (auto& p : m_apMenuSounds) p = nullptr;
+    m_bKeyFocus = 0;
+    m_nFocusItem = -1;
+    m_pFocusSub = nullptr;
+    m_nLastHoverItem = m_nLastHoverButton = -1;
     m_nPreliminaryShown = 0;
     m_bCursorHidden = 0;
     m_pUploadDialog = nullptr;
@@ -313,6 +318,7 @@ int CKelvadon::Init() {
     if (!m_pMusic) return 0;
     m_pMusicStream = m_pSoundDevice->OpenStream(m_pMusic, CSoundDevice::PLAY_LOOP);
     PlayMusic();
+    LoadMenuSounds();
 
     m_pHighscores = new CHighscores(this);
     m_pHighscores->Load(m_pFileSys, GetHighscoreFileName(), m_pLog);
@@ -429,6 +435,7 @@ void CKelvadon::ReleaseResources() {
     ReleaseRes(m_pFontNormal);
     ReleaseRes(m_pFontMessage);
     ReleaseRes(m_pFontScore);
+    for (auto& p : m_apMenuSounds) ReleaseRes(p);
 }
 
 void CKelvadon::Exit() {

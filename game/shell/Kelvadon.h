@@ -204,6 +204,16 @@ public:
     // Switches between window and full screen and records the choice in
     // r_FullScreen (written to the user file); 1 on success.
     int ToggleFullScreen();
+    // Menu sounds: MENU_SOUND_CLICK when the focus moves to another button,
+    // MENU_SOUND_CONFIRM when one is activated; null before Init or when the
+    // sound did not load.
+    enum { MENU_SOUND_CLICK, MENU_SOUND_CONFIRM, MENU_SOUND_COUNT };
+    CSound* GetMenuSound(int i) const { return i >= 0 && i < MENU_SOUND_COUNT ? m_apMenuSounds[i] : nullptr; }
+    // The arrow keys lead: the selected mode, sport or item shows the
+    // highlighted look until the mouse moves.
+    int HasKeyFocus() const { return m_bKeyFocus; }
+    // The item of the current screen that the arrow keys selected, -1 none.
+    int GetFocusItem() const;
     // The upload dialog while it is open (ShellUpload.cpp), else null.
     CUploadDialog* GetUploadDialog() const { return m_pUploadDialog; }
 
@@ -325,6 +335,23 @@ private:
     void PlayAgain();
     void ResetScroller() { m_fScroller = 400.0f; }
 
+    // Keyboard focus and menu sounds (ShellFocus.cpp).
+    void LoadMenuSounds();
+    void PlayMenuSound(int i);
+    // Up/Left and Down/Right move the focus over the screen's items; 1 when
+    // nKey was one of them and the screen has items.
+    int MoveItemFocus(int nKey);
+    // Enter with an item focused by the keys activates it as a click does;
+    // 0 when no item has the keyboard focus.
+    int EnterFocusedItem();
+    // Enters the sub-menu's selected item and runs its command, or follows
+    // it into or out of a sub-menu (a click's and Enter's shared path).
+    void ActivateSelectedItem(CMenu* pMenu, const Screen* pScreen);
+    // The mode or sport button the keys select on a screen with buttons, -1 none.
+    int KeyFocusButton(const Screen* pScreen) const;
+    // The mouse moved: its hover look leads again; a new button under it clicks.
+    void NoteMouseStep(int bMoved, int nHoverItem, int nHoverButton);
+
     // Keys of every screen and contest (ShellKeys.cpp): Alt+Enter and the
     // console. 1 while the console is open: the step's input is its own.
     int GlobalKeysStep();
@@ -385,6 +412,13 @@ private:
     CSprite* m_pBottle;
     CSound* m_pLoadingSound;
     int m_nLoadingChannel;
+
+    CSound* m_apMenuSounds[MENU_SOUND_COUNT];
+    int m_bKeyFocus;
+    int m_nFocusItem;
+    const void* m_pFocusSub;  // the sub-menu m_nFocusItem belongs to
+    int m_nLastHoverItem;
+    int m_nLastHoverButton;
 
     int m_nPreliminaryShown;
     int m_bCursorHidden;

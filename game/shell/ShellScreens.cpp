@@ -339,7 +339,7 @@ void CKelvadon::DrawButtons(const Screen* pScreen) {
         CSprite* p = pNormal;
         if (i == m_nPressedButton && m_apButtons[nBase + 2])
             p = m_apButtons[nBase + 2];
-        else if (i == m_nHoveredButton && m_apButtons[nBase + 1])
+        else if (i == (m_bKeyFocus ? KeyFocusButton(pScreen) : m_nHoveredButton) && m_apButtons[nBase + 1])
             p = m_apButtons[nBase + 1];
         DrawSpriteFrame(p, i, CRenderDevice::DRAW_COLORKEY);
     }
@@ -360,11 +360,14 @@ void CKelvadon::DrawMenuItems() {
     CMenu* pMenu = GetStateMenu();
     CMenu::Item* pSub = pMenu ? pMenu->GetCurrentSubMenu() : nullptr;
     if (!pSub) return;
+    // While the keys lead, their focus shows the highlighted look, not the
+    // item the resting mouse happens to be over.
+    int nLit = m_bKeyFocus ? GetFocusItem() : pSub->nSelected;
     for (int i = 0; i < pSub->apChildren.GetCount(); ++i) {
         CSprite* p = m_apButtons[BTN_ALL_NM];
         if (i == m_nPressedItem && m_apButtons[BTN_ALL_PR])
             p = m_apButtons[BTN_ALL_PR];
-        else if (i == pSub->nSelected && m_apButtons[BTN_ALL_MO])
+        else if (i == nLit && m_apButtons[BTN_ALL_MO])
             p = m_apButtons[BTN_ALL_MO];
         DrawSpriteFrame(p, ItemFrame(pSub->apChildren[i]), 0);
     }

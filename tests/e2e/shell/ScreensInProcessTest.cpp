@@ -27,14 +27,25 @@
 
 namespace {
 
-// The game, with a hook that runs after its own Init.
+// The game, with a hook that runs after its own Init, one after every
+// update step and one before its Exit.
 class CStagedGame : public CKelvadon {
 public:
     std::function<void(CStagedGame*)> stage;
+    std::function<void(CStagedGame*)> afterTick;
+    std::function<void(CStagedGame*)> beforeExit;
     int Init() override {
         if (!CKelvadon::Init()) return 0;
         if (stage) stage(this);
         return 1;
+    }
+    void TickFunc() override {
+        CKelvadon::TickFunc();
+        if (afterTick) afterTick(this);
+    }
+    void Exit() override {
+        if (beforeExit) beforeExit(this);
+        CKelvadon::Exit();
     }
 };
 
@@ -80,7 +91,8 @@ protected:
     // Runs the game once: stage() after Init, the script's lines (if any),
     // a screenshot at frame 8, quit.
     bool Shoot(const std::string& name, std::function<void(CStagedGame*)> stage, Image* pOut,
-               const std::string& lines = "") {
+               const std::string& lines = "", std::function<void(CStagedGame*)> afterTick = nullptr,
+               std::function<void(CStagedGame*)> beforeExit = nullptr) {
         std::string script = dir + "/" + name + ".txt";
         std::ofstream(script) << lines << "8 cmd screenshot " << name << ".png\n";
         CAutomation::StaticReset();
@@ -89,6 +101,8 @@ protected:
         if (CAutomation::StaticParseArgument(("-play:" + script).c_str()) != 1) return false;
         CStagedGame* game = new CStagedGame();
         game->stage = stage;
+        game->afterTick = afterTick;
+        game->beforeExit = beforeExit;
         int rc = game->Run(game->GetLog(), dir.c_str(), "Zanderly.cfg");
         game->Release();
         CAutomation::StaticReset();
@@ -329,4 +343,98 @@ TEST_F(ScreensTest, EachEventHasOneName) {
         for (int i = 0; i < 7; ++i) got[i] = g->FindText(keys[i]) ? g->FindText(keys[i]) : "";
     }, &shot));
     for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], names[i]) << keys[i];
+}
+
+namespace {
+
+const char* const kDownTwice = "3 key down down\n4 key down up\n5 key down down\n6 key down up\n";
+const char* const kUp = "3 key up down\n4 key up up\n";
+const char* const kEnter = "6 key return down\n7 key return up\n";
+
+// Records which menu sounds were playing after any update step.
+struct SoundLog {
+    int played[CKelvadon::MENU_SOUND_COUNT] = {0, 0};
+    std::function<void(CStagedGame*)> Hook() {
+        return [this](CStagedGame* g) {
+            for (int i = 0; i < CKelvadon::MENU_SOUND_COUNT; ++i)
+                if (g->GetMenuSound(i) && g->GetSoundDevice()->IsPlaying(g->GetMenuSound(i))) played[i] = 1;
+        };
+    }
+};
+
+}  // namespace
+
+// The arrow keys move a visible focus over the title's buttons (with a
+// click), and Enter activates the focused one (with the confirm sound)
+// instead of the title's own Enter.
+TEST_F(ScreensTest, TitleFocusFollowsTheArrowKeysAndEnterActivatesIt) {
+    Image plain, focused;
+    SoundLog quiet, moved, entered;
+    ASSERT_TRUE(Shoot("title_plain", nullptr, &plain, "", quiet.Hook()));
+    ASSERT_TRUE(Shoot("title_focus", nullptr, &focused, kDownTwice, moved.Hook()));
+    // ui-buttons.txt: Play 300 200 500 245, Highscores 300 260 500 305.
+    EXPECT_GT(DiffCount(plain, focused, 300, 260, 500, 305), 300) << "Highscores shows the highlighted look";
+    EXPECT_EQ(DiffCount(plain, focused, 300, 200, 500, 245), 0) << "Play is back to normal";
+    EXPECT_EQ(DiffCount(plain, focused, 0, 60, 800, 420) - DiffCount(plain, focused, 300, 260, 500, 305), 0);
+    EXPECT_EQ(quiet.played[0] + quiet.played[1], 0) << "no menu sound without input";
+    EXPECT_EQ(moved.played[CKelvadon::MENU_SOUND_CLICK], 1) << "the focus change clicks";
+    EXPECT_EQ(moved.played[CKelvadon::MENU_SOUND_CONFIRM], 0);
+
+    int nScreen = -1;
+    Image shot;
+    ASSERT_TRUE(Shoot("title_enter", nullptr, &shot, std::string(kDownTwice) + kEnter, entered.Hook(),
+                      [&](CStagedGame* g) { nScreen = g->GetScreen(); }));
+    EXPECT_EQ(nScreen, 1) << "Enter opened the focused Highscores, not the mode choice";
+    EXPECT_EQ(entered.played[CKelvadon::MENU_SOUND_CONFIRM], 1) << "the activation sounds";
+}
+
+// On the mode choice the arrow keys change the mode (as before) and the
+// chosen mode's button now shows it with the mouse-over look.
+TEST_F(ScreensTest, ModeButtonShowsTheKeyboardChoice) {
+    auto stage = [](CStagedGame* g) { g->GoToMainScreen("0"); };
+    Image none, keys, hover;
+    ASSERT_TRUE(Shoot("mode_none", stage, &none, "2 mouse 20 400\n"));
+    ASSERT_TRUE(Shoot("mode_keys", stage, &keys, "2 mouse 20 400\n3 key down down\n4 key down up\n"));
+    ASSERT_TRUE(Shoot("mode_hover", stage, &hover, "2 mouse 400 220\n"));
+    // ui-buttons.txt: the mode buttons at y 110, 190 and 270, 60 high.
+    EXPECT_GT(DiffCount(none, keys, 250, 190, 550, 250), 300) << "single player is highlighted";
+    EXPECT_EQ(DiffCount(keys, hover, 250, 190, 550, 250), 0) << "in the mouse-over look";
+    EXPECT_EQ(DiffCount(none, keys, 250, 110, 550, 170), 0) << "training is not";
+    EXPECT_EQ(DiffCount(none, keys, 250, 270, 550, 330), 0);
+}
+
+// The results and pause screens: Up focuses the last button, Down the
+// first; Enter runs it.
+TEST_F(ScreensTest, ResultsAndPauseButtonsByKeyboard) {
+    auto results = [](CStagedGame* g) {
+        g->SetMode(CKelvadon::MODE_SINGLEPLAYER);
+        g->SetState(CKelvadon::STATE_RESULTS);
+    };
+    Image plain, focused, shot;
+    ASSERT_TRUE(Shoot("results_plain", results, &plain));
+    ASSERT_TRUE(Shoot("results_focus", results, &focused, kUp));
+    // Main menu 20 540 200 590, Play again 600 540 780 590.
+    EXPECT_GT(DiffCount(plain, focused, 20, 540, 200, 590), 300) << "Main menu is highlighted";
+    EXPECT_EQ(DiffCount(plain, focused, 600, 540, 780, 590), 0);
+    int nState = -1, nScreen = -1;
+    auto where = [&](CStagedGame* g) {
+        nState = g->GetState();
+        nScreen = g->GetScreen();
+    };
+    ASSERT_TRUE(Shoot("results_enter", results, &shot, std::string(kUp) + kEnter, nullptr, where));
+    EXPECT_EQ(nState, CKelvadon::STATE_MENU) << "Main menu ran; Enter alone would play again";
+    EXPECT_EQ(nScreen, 0);
+
+    auto pause = [](CStagedGame* g) {
+        g->SetMode(CKelvadon::MODE_SINGLEPLAYER);
+        g->SetState(CKelvadon::STATE_PAUSE);
+    };
+    ASSERT_TRUE(Shoot("pause_plain", pause, &plain));
+    const std::string down = "3 key down down\n4 key down up\n";
+    ASSERT_TRUE(Shoot("pause_focus", pause, &focused, down));
+    // Resume 600 540 780 590 (the first item), Main menu 20 540 200 590.
+    EXPECT_GT(DiffCount(plain, focused, 600, 540, 780, 590), 300) << "Resume is highlighted";
+    EXPECT_EQ(DiffCount(plain, focused, 20, 540, 200, 590), 0);
+    ASSERT_TRUE(Shoot("pause_enter", pause, &shot, down + kEnter, nullptr, where));
+    EXPECT_EQ(nState, CKelvadon::STATE_PRELIMINARY) << "Resume ran; Enter alone would leave for the main menu";
 }
