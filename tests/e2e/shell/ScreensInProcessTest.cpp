@@ -84,7 +84,11 @@ protected:
     }
     void TearDown() override {
         if (chdir(cwd) != 0) ADD_FAILURE();
-        if (dir.empty() || HasFailure()) return;
+        // ZANDERLY_KEEP_SHOTS=1 keeps the screenshots for a look.
+        if (dir.empty() || HasFailure() || getenv("ZANDERLY_KEEP_SHOTS")) {
+            if (!dir.empty()) printf("screenshots in %s\n", dir.c_str());
+            return;
+        }
         std::string cmd = "rm -rf '" + dir + "'";
         if (system(cmd.c_str()) != 0) ADD_FAILURE();
     }
