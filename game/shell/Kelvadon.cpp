@@ -108,6 +108,8 @@ void CKelvadon::Construct(int bKids, const char* szConfigFile) {
     m_pLoadingSound = nullptr;
     m_nLoadingChannel = -1;
     for (auto& p : m_apMenuSounds) p = nullptr;
+    m_pAwardTie = m_pRowMark = m_pResultMedals = nullptr;
+    m_pFieldFrame = m_pFieldBox = nullptr;
     m_bKeyFocus = 0;
     m_nFocusItem = -1;
     m_pFocusSub = nullptr;
@@ -311,6 +313,7 @@ int CKelvadon::Init() {
 
     if (!CreateNameFields(m_pFontNormal, m_pRenderDevice->ColorToBBColor(kFieldColor), FindText("name_chars")))
         return 0;
+    LoadShellExtras();
 
     if (!LoadScreenMenus()) return 0;
 
@@ -386,6 +389,7 @@ int CKelvadon::CreateNameFields(CFont* pFont, unsigned long nBKColor, const char
     m_pNameField->SetBorderWidth(2);
     m_pNameField->SetMaxLength(NAME_MAX_LENGTH);
     m_pNameField->SetCharSet(szCharSet);
+    StyleNameField(m_pNameField);
     CWnd::SetFocus(m_pNameField);
 
     RECT rcAll = {0, 0, 800, 600};
@@ -400,6 +404,7 @@ int CKelvadon::CreateNameFields(CFont* pFont, unsigned long nBKColor, const char
         p->SetBorderWidth(2);
         p->SetMaxLength(NAME_MAX_LENGTH);
         p->SetCharSet(szCharSet);
+        StyleNameField(p);
         m_apPlayerFields[i] = p;
     }
     return 1;
@@ -436,6 +441,11 @@ void CKelvadon::ReleaseResources() {
     ReleaseRes(m_pFontMessage);
     ReleaseRes(m_pFontScore);
     for (auto& p : m_apMenuSounds) ReleaseRes(p);
+    ReleaseRes(m_pAwardTie);
+    ReleaseRes(m_pRowMark);
+    ReleaseRes(m_pResultMedals);
+    ReleaseRes(m_pFieldFrame);
+    ReleaseRes(m_pFieldBox);
 }
 
 void CKelvadon::Exit() {

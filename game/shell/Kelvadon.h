@@ -62,7 +62,9 @@ public:
         STATE_CONTEST = 5
     };
     enum { PLAYER_COUNT = 8, SPORT_COUNT = CSportTable::SPORT_COUNT, BACKGROUND_COUNT = 9, BUTTON_SPRITE_COUNT = 9 };
-    enum { NAME_MAX_LENGTH = 15 };
+    // The highscore store keeps names of up to 63 characters; the field's
+    // width is what limits a name on screen.
+    enum { NAME_MAX_LENGTH = 63 };
     // Backgrounds, in load order.
     enum { BG_MAIN, BG_HIGH, BG_HELP1, BG_HELP2, BG_HELP3, BG_SPORTS, BG_EXIT, BG_ESC, BG_AWARD };
     // Button sprites, in load order: menu items, mode buttons, sport buttons,
@@ -292,6 +294,8 @@ private:
     void DrawText(CFont* pFont, const char* szText, int l, int t, int r, int b, unsigned nFlags);
     void DrawSpriteFrames(CSprite* pSprite, unsigned nFlags);
     void DrawSpriteFrame(CSprite* pSprite, int i, unsigned nFlags);
+    // Frame i with its hot spot at (x, y).
+    void DrawSpriteFrameAt(CSprite* pSprite, int i, int x, int y, unsigned nFlags);
     const char* GetCaption(const Screen* pScreen) const;
     const char* GetScroller(const Screen* pScreen, char* szBuf, unsigned nSize) const;
     const char* ModeScroller(char* szBuf, unsigned nSize) const;
@@ -337,6 +341,14 @@ private:
 
     // Keyboard focus and menu sounds (ShellFocus.cpp).
     void LoadMenuSounds();
+    // The pictures above, and the fields' look and width rule.
+    void LoadShellExtras();
+    void StyleNameField(CEdit* p);
+    // The training medal the store's points give (0 none to 3 gold).
+    int GetTrainingMedal();
+    // The result of sport nSport in a player's units ("11.23 s", "7.45 m");
+    // null when the sport has none to show.
+    const char* FormatResult(char* szBuf, unsigned nSize, int nSport, int64_t nResult) const;
     void PlayMenuSound(int i);
     // Up/Left and Down/Right move the focus over the screen's items; 1 when
     // nKey was one of them and the screen has items.
@@ -414,6 +426,14 @@ private:
     int m_nLoadingChannel;
 
     CSound* m_apMenuSounds[MENU_SOUND_COUNT];
+    // Shell pictures beyond the menus' own (a missing one only leaves its
+    // touch out): two champions on the top step, the new table row's
+    // highlight, the results' training medals, the name fields' frame and box.
+    CSprite* m_pAwardTie;
+    CSprite* m_pRowMark;
+    CSprite* m_pResultMedals;
+    CSurface* m_pFieldFrame;
+    CSurface* m_pFieldBox;
     int m_bKeyFocus;
     int m_nFocusItem;
     const void* m_pFocusSub;  // the sub-menu m_nFocusItem belongs to

@@ -150,10 +150,21 @@ TEST_F(ScreensTest, AwardShowsTheChampionTexts) {
             for (int p = 0; p < 3; ++p) g->GetPlayer(p)->m_anPoints[s] = -10;  // nobody reaches the best total
         g->SetState(CKelvadon::STATE_AWARD);
     }, &none));
+    Image one;
+    ASSERT_TRUE(Shoot("award_one", [](CStagedGame* g) {
+        ThreePlayers(g, 3);
+        for (int s = 0; s < 7; ++s)
+            for (int p = 0; p < 3; ++p) g->GetPlayer(p)->m_anPoints[s] = p == 1 ? 100 : 50;
+        g->SetState(CKelvadon::STATE_AWARD);
+    }, &one));
     // g_SuperPigTextYCaption 80 and g_SuperPigTextYNames 470 (data/global.cfg).
     EXPECT_GT(DiffCount(two, none, 0, 80, 800, 130), 500) << "champion caption";
     EXPECT_GT(DiffCount(two, none, 0, 470, 800, 520), 500) << "champion names";
-    EXPECT_EQ(DiffCount(two, none, 0, 140, 800, 460), 0) << "nothing else differs";
+    EXPECT_EQ(DiffCount(one, none, 0, 140, 800, 460), 0) << "one champion: only the texts differ";
+    // Two champions stand together on the top step (x 335 to 465, top at 345).
+    EXPECT_GT(DiffCount(two, one, 335, 160, 465, 345), 2000) << "two athletes on the top step";
+    EXPECT_EQ(DiffCount(two, one, 0, 140, 240, 460), 0) << "the rest of the podium stays";
+    EXPECT_EQ(DiffCount(two, one, 560, 140, 800, 460), 0);
     // The black bands at the top and bottom.
     EXPECT_EQ(two.At(400, 30), 0u);
     EXPECT_EQ(two.At(10, 560), 0u);
@@ -441,4 +452,39 @@ TEST_F(ScreensTest, ResultsAndPauseButtonsByKeyboard) {
     EXPECT_EQ(DiffCount(plain, focused, 20, 540, 200, 590), 0);
     ASSERT_TRUE(Shoot("pause_enter", pause, &shot, down + kEnter, nullptr, where));
     EXPECT_EQ(nState, CKelvadon::STATE_PRELIMINARY) << "Resume ran; Enter alone would leave for the main menu";
+}
+
+// Training results: the event's own result beside its points, the row just
+// entered in the table highlighted, the training medal earned so far.
+TEST_F(ScreensTest, TrainingResultsShowResultRowAndMedal) {
+    auto stage = [](int64_t nResult, int nTrainingPoints, uint32_t nPoints) {
+        return [=](CStagedGame* g) {
+            g->SetMode(CKelvadon::MODE_TRAINING);
+            g->SetSelectedSport(CKelvadon::SportClass(2));
+            g->GetPlayer(0)->m_anPoints[2] = static_cast<int32_t>(nPoints);
+            g->GetPlayer(0)->m_anResults[2] = nResult;
+            g->GetHighscores()->SetTrainingPoints(nTrainingPoints);
+            g->SetState(CKelvadon::STATE_RESULTS);
+        };
+    };
+    Image base, timed, gold, third;
+    ASSERT_TRUE(Shoot("train_base", stage(0, 0, 10), &base));
+    ASSERT_TRUE(Shoot("train_timed", stage(11230000, 0, 10), &timed));
+    ASSERT_TRUE(Shoot("train_gold", stage(0, 25, 10), &gold));
+    // The default sprint table's third place is below 2900 points.
+    ASSERT_TRUE(Shoot("train_third", stage(0, 0, 2900), &third));
+    EXPECT_GT(DiffCount(base, timed, 0, 380, 700, 420), 300) << "the time beside the points";
+    EXPECT_EQ(DiffCount(base, timed, 0, 60, 800, 370), 0);
+    EXPECT_GT(DiffCount(base, gold, 712, 338, 776, 422), 500) << "the gold medal";
+    EXPECT_EQ(DiffCount(base, gold, 0, 60, 700, 420), 0);
+    // Rows at y = 100 + 30k; the highlight frames the row of the new entry.
+    int nRank = -1;
+    ASSERT_TRUE(Shoot("train_rank", stage(0, 0, 2900), &third, "", nullptr,
+                      [&](CStagedGame* g) { nRank = g->GetHighscoreRank(); }));
+    ASSERT_GE(nRank, 2);
+    int y = 100 + 30 * (nRank - 1);
+    // Only the frame's edges at the row's left and right ends: the texts of
+    // the rows differ anyway.
+    EXPECT_GT(DiffCount(base, third, 88, y - 3, 96, y + 29), 60) << "the frame around row " << nRank;
+    EXPECT_EQ(DiffCount(base, third, 88, 97, 96, y - 4), 0) << "rows above are not framed";
 }
