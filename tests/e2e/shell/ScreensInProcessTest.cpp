@@ -21,6 +21,7 @@
 #include "engine/devices/SoundDevice.h"
 #include "engine/media/Font.h"
 #include "engine/ui/Edit.h"
+#include "game/contest/Contest.h"
 #include "game/highscore/Highscores.h"
 #include "game/shell/Kelvadon.h"
 #include "tests/support/PngImage.h"
@@ -295,9 +296,11 @@ TEST_F(ScreensTest, ShellTextsFitTheScreen) {
             int w = Widest(l.bMessageFont ? g->GetMessageFont() : g->GetNormalFont(), buf);
             if (w > kMaxWidth) wide.push_back(std::string(l.szKey) + ": " + std::to_string(w) + " px");
         }
-        // The champions' names, each as long as a name field takes, of the
-        // widest letter: every line of the text must fit.
-        const std::string name(15, 'W');
+        // The champions' names, each as long as a name field takes (its
+        // 326 pixels inside the border, the cursor included), of the widest
+        // letter: every line of the text must fit.
+        std::string name;
+        while (Widest(g->GetNormalFont(), (name + "W|").c_str()) <= 326) name += 'W';
         char buf[512];
         snprintf(buf, sizeof buf, g->FindText("menu_superpig_champion_name_one"), name.c_str());
         int w = Widest(g->GetMessageFont(), buf);
@@ -487,4 +490,80 @@ TEST_F(ScreensTest, TrainingResultsShowResultRowAndMedal) {
     // the rows differ anyway.
     EXPECT_GT(DiffCount(base, third, 88, y - 3, 96, y + 29), 60) << "the frame around row " << nRank;
     EXPECT_EQ(DiffCount(base, third, 88, 97, 96, y - 4), 0) << "rows above are not framed";
+}
+
+// The contest loading screen is a finished picture: nothing of the grey fill
+// or the black band it starts from shows, and the bottle fills with the
+// progress.
+TEST_F(ScreensTest, ContestLoadingScreenIsAPictureWithAFillingBottle) {
+    Image shot, empty, full;
+    auto load = [this](float fProgress, const char* szName) {
+        return [=](CStagedGame* g) {
+            g->LoadLoadingScreen();
+            g->DrawLoadingScreen(fProgress, 1);
+            g->Execute((std::string("screenshot ") + szName).c_str(), g->GetLog(), nullptr);
+            g->FreeLoadingScreen();
+        };
+    };
+    ASSERT_TRUE(Shoot("load_menu", load(0.0f, "load_empty.png"), &shot));
+    ASSERT_TRUE(Shoot("load_menu2", load(1.0f, "load_full.png"), &shot));
+    ASSERT_TRUE(ReadPng(dir + "/load_empty.png", &empty));
+    ASSERT_TRUE(ReadPng(dir + "/load_full.png", &full));
+    EXPECT_LT(CountColor(empty, 0xE2E2E2, 0, 65, 800, 477), 800 * 412 / 100) << "no grey box";
+    EXPECT_LT(CountColor(empty, 0x000000, 0, 0, 800, 65), 800 * 65 / 100) << "no black band";
+    // Bottle.spr is drawn at (620, 180), 110 x 230.
+    EXPECT_GT(DiffCount(empty, full, 620, 180, 730, 410), 3000) << "the bottle fills";
+    // The jogger beside it alternates its two frames from call to call.
+    EXPECT_EQ(DiffCount(empty, full, 0, 0, 250, 600), 0) << "and only the bottle changes";
+}
+
+// The name field is a lighter framed box than the screen's field colour,
+// with a cursor even before anything is typed.
+TEST_F(ScreensTest, NameFieldLooksLikeAField) {
+    Image shot;
+    int nLight = 0, nFrame = 0;
+    ASSERT_TRUE(Shoot("names", [](CStagedGame* g) {
+        g->SetMode(CKelvadon::MODE_SINGLEPLAYER);
+        g->GoToMainScreen("4");
+        g->GetNameField()->SetWindowTextA(nullptr);
+        CWnd::SetFocus(g->GetNameField());
+    }, &shot, "", nullptr, nullptr));
+    // The field 235 170 565 200: inside lighter than the old 0x800105.
+    for (int y = 174; y < 196; ++y)
+        for (int x = 300; x < 560; ++x) {
+            uint32_t c = shot.At(x, y);
+            nLight += ((c >> 16) & 0xFF) > 0xA0;
+        }
+    for (int x = 236; x < 564; ++x) nFrame += shot.At(x, 171) == 0xFFF4D6;
+    EXPECT_GT(nLight, 260 * 22 * 9 / 10) << "a lighter box";
+    EXPECT_GT(nFrame, 300) << "a light frame around it";
+}
+
+// The HUD's name box (140 pixels) swings a long name to and fro; the letters
+// it shows are whole at every point of the swing, and both ends come into view.
+TEST_F(ScreensTest, HudNameBoxShowsOnlyWholeLetters) {
+    Image shot;
+    std::string problems;
+    ASSERT_TRUE(Shoot("hud_name", [&](CStagedGame* g) {
+        CFont* f = g->GetNormalFont();
+        const char* name = "Maximiliane Wolkenstein";
+        int n = static_cast<int>(strlen(name));
+        int w = CContest::GetTextWidth(f, name, static_cast<unsigned>(n));
+        if (w <= 140) problems += "the name is not long enough for the test; ";
+        int bFirstSeen = 0, bLastSeen = 0;
+        for (int offset = 0; offset >= -(w - 140); --offset) {
+            int nFirst = 0, nCount = 0;
+            int x = CContest::FitWholeLetters(f, name, offset, 140, &nFirst, &nCount);
+            int wShown = CContest::GetTextWidth(f, name + nFirst, static_cast<unsigned>(nCount));
+            if (nCount == 0 || x < 0 || x + wShown > 140)
+                problems += "offset " + std::to_string(offset) + " cuts a letter; ";
+            // Where the swing puts them: no letter moves within the box.
+            if (x != offset + CContest::GetTextWidth(f, name, static_cast<unsigned>(nFirst)))
+                problems += "offset " + std::to_string(offset) + " moves the letters; ";
+            bFirstSeen |= nFirst == 0;
+            bLastSeen |= nFirst + nCount == n;
+        }
+        if (!bFirstSeen || !bLastSeen) problems += "an end of the name never shows; ";
+    }, &shot));
+    EXPECT_EQ(problems, "");
 }
