@@ -249,7 +249,7 @@ void CKelvadon::DrawResultsScreen() {
             int y = 100 + 30 * k;
             // The row the player's score has just entered.
             if (k == m_nHighscoreRank - 1 && m_nMode != MODE_MULTIPLAYER)
-                DrawSpriteFrameAt(m_pRowMark, 0, 88, y - 3, CRenderDevice::DRAW_COLORKEY);
+                DrawSpriteFrameAt(m_pRowMark, 0, 88, y - 1, CRenderDevice::DRAW_COLORKEY);
             DrawText(m_pFontNormal, e->szName, 100, y, 700, 600, kLeft);
             snprintf(sz, sizeof(sz), "%u", static_cast<unsigned>(e->nScore));
             DrawText(m_pFontNormal, sz, 100, y, 700, 600, kRight);

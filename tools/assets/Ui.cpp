@@ -454,9 +454,10 @@ void MakeAwardTie(Output& out) {
 // The highlight of the table row just entered: a yellow frame around the
 // row (keyed inside), drawn by the shell behind the row's texts.
 void MakeRowMark(Output& out) {
-    Image im(624, 32);
+    // 30 high, the row pitch: it stays clear of the rows above and below.
+    Image im(624, 30);
     cairo_t* cr = im.Cr();
-    RoundRect(cr, 2, 2, 620, 28, 10);
+    RoundRect(cr, 2, 2, 620, 26, 10);
     SetColor(cr, pal::Yellow, 0.22);
     cairo_fill_preserve(cr);
     SetColor(cr, pal::Yellow);

@@ -488,8 +488,8 @@ TEST_F(ScreensTest, TrainingResultsShowResultRowAndMedal) {
     int y = 100 + 30 * (nRank - 1);
     // Only the frame's edges at the row's left and right ends: the texts of
     // the rows differ anyway.
-    EXPECT_GT(DiffCount(base, third, 88, y - 3, 96, y + 29), 60) << "the frame around row " << nRank;
-    EXPECT_EQ(DiffCount(base, third, 88, 97, 96, y - 4), 0) << "rows above are not framed";
+    EXPECT_GT(DiffCount(base, third, 88, y - 1, 96, y + 29), 60) << "the frame around row " << nRank;
+    EXPECT_EQ(DiffCount(base, third, 88, 97, 96, y - 1), 0) << "rows above are not framed";
 }
 
 // The contest loading screen is a finished picture: nothing of the grey fill
