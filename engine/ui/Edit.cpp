@@ -55,7 +55,8 @@ int GlyphWidth(CFont* f, unsigned char c) {
 }
 }  // namespace
 
-CEdit::CEdit() : m_dwStyle(0), m_dwMaxLength(0xFFFFFFFFu), m_cCursor(0), m_szCharSet(nullptr), m_nQueued(0) {}
+CEdit::CEdit()
+    : m_dwStyle(0), m_dwMaxLength(0xFFFFFFFFu), m_cCursor(0), m_szCharSet(nullptr), m_nQueued(0), m_bFitWidth(0) {}
 
 CEdit::~CEdit() {
     free(m_szCharSet);
@@ -114,6 +115,15 @@ int CEdit::FilterChar(int c) const {
         c = UpperCP1252(c);
     }
     if (m_szCharSet && !strchr(m_szCharSet, c)) return 0;
+    if (m_bFitWidth && m_pFont) {
+        const char* shown = m_szText ? m_szText : "";
+        int w = GlyphWidth(m_pFont, static_cast<unsigned char>(m_dwStyle & STYLE_PASSWORD ? '*' : c)) +
+                GlyphWidth(m_pFont, static_cast<unsigned char>(m_cCursor));
+        for (size_t i = 0; i < len; ++i)
+            w += GlyphWidth(m_pFont, static_cast<unsigned char>(m_dwStyle & STYLE_PASSWORD ? '*' : shown[i]));
+        int avail = (m_rcWindow.right - m_rcWindow.left) - 2 * static_cast<int>(m_dwBorderWidth);
+        if (w > avail) return 0;
+    }
     return c;
 }
 
@@ -165,14 +175,14 @@ int CEdit::GetShownText(char* szBuffer, unsigned nSize) const {
 
 void CEdit::OnDraw(CRenderDevice* pDevice) {
     CWnd::OnDraw(pDevice);
-    if (!pDevice || (m_dwStyle & STYLE_NOTEXT) || !m_szText || !m_pFont) return;
+    if (!pDevice || (m_dwStyle & STYLE_NOTEXT) || !m_pFont) return;
     unsigned flags = CRenderDevice::TEXT_SINGLELINE | CRenderDevice::TEXT_VCENTER;
     if (m_dwStyle & STYLE_LEFT) flags |= 1;
     else if (m_dwStyle & STYLE_RIGHT) flags |= CRenderDevice::TEXT_RIGHT;
     else if (m_dwStyle & STYLE_CENTER) flags |= CRenderDevice::TEXT_CENTER;
 
-    size_t len = strlen(m_szText);
-    const char* shown = m_szText;
+    size_t len = m_szText ? strlen(m_szText) : 0;
+    const char* shown = m_szText ? m_szText : "";
     if (m_dwStyle & STYLE_PASSWORD) {
         shown = Stars();
         if (len > kStarCount) len = kStarCount;
@@ -202,7 +212,7 @@ void CEdit::OnDraw(CRenderDevice* pDevice) {
         drop = beyond + 1 > len ? len : beyond + 1;
         cursorX = fitWidth - GlyphWidth(m_pFont, static_cast<unsigned char>(shown[0]));
     }
-    pDevice->DrawText(shown + drop, unsigned(len - drop), m_pFont, &rc, flags, nullptr);
+    if (len > drop) pDevice->DrawText(shown + drop, unsigned(len - drop), m_pFont, &rc, flags, nullptr);
 
     if (ms_pFocus == this && TicksModulo1000() > 500) {
         RECT rcCursor = {rc.left + cursorX, rc.top, rc.right + cursorX, rc.bottom};

@@ -3,8 +3,10 @@
 // events (characters typed faster wait in a short queue for the next steps;
 // the queue empties when the focus moves on), filtered by its style, its
 // character set and its maximum length,
-// and draws its text with a blinking cursor, scrolled so that the end of the
-// text stays visible.
+// and draws its text with a blinking cursor (also in an empty field, so that
+// a focused field shows where typing goes), scrolled so that the end of the
+// text stays visible. A field that fits its width refuses a character that
+// would push the text and the cursor past its inner edge.
 #pragma once
 
 #include "engine/ui/Wnd.h"
@@ -45,6 +47,10 @@ public:
     unsigned long GetMaxLength();
     void SetCursor(char c);
     char GetCursor();
+    // Non-zero: a character is refused when the text with it and the cursor
+    // would be wider than the field inside its border (needs the font).
+    void SetFitWidth(int bFit) { m_bFitWidth = bFit; }
+    int GetFitWidth() const { return m_bFitWidth; }
     unsigned long GetStyle() const { return m_dwStyle; }
     // The text as the field shows it (one "*" per character for passwords),
     // at most nSize - 1 characters, terminated; returns the length.
@@ -66,4 +72,5 @@ private:
     void TakeChar(int c);
     unsigned char m_acQueue[QUEUE_SIZE];
     int m_nQueued;
+    int m_bFitWidth;
 };

@@ -152,6 +152,10 @@ public:
     static int GetPowerbarFrame(unsigned int i, unsigned int nLevel);
     // Sum of the glyph widths of the characters the font has; 0 for null or empty.
     static int GetTextWidth(CFont* pFont, const char* szText, unsigned int nLength);
+    // The letters of szText, moved by nOffset pixels, that lie whole inside a
+    // box nBox pixels wide: the first's index in *pnFirst, their count in
+    // *pnCount; returns the first's x in the box.
+    static int FitWholeLetters(CFont* pFont, const char* szText, int nOffset, int nBox, int* pnFirst, int* pnCount);
 
     // Reads the level tables, pulse table and text rows of prefix szPrefix
     // ("SP", ...): what every event's Init does before its own values.

@@ -60,6 +60,27 @@ void CContest::DrawInPlace(CSprite* pSprite, int nFrame, unsigned int nFlags) {
     }
 }
 
+int CContest::FitWholeLetters(CFont* pFont, const char* szText, int nOffset, int nBox, int* pnFirst, int* pnCount) {
+    *pnFirst = 0;
+    *pnCount = 0;
+    if (!pFont || !szText) return 0;
+    int x = nOffset, nStartX = 0;
+    for (int i = 0; szText[i]; ++i) {
+        int w = GetTextWidth(pFont, szText + i, 1);
+        if (x >= 0 && x + w <= nBox) {
+            if (*pnCount == 0) {
+                *pnFirst = i;
+                nStartX = x;
+            }
+            ++*pnCount;
+        } else if (*pnCount > 0) {
+            break;
+        }
+        x += w;
+    }
+    return nStartX;
+}
+
 void CContest::DrawTextAt(CFont* pFont, const char* szText, int l, int t, int rgt, int b, unsigned int nFlags,
                           int nOffsetX) {
     CRenderDevice* r = GetRenderer();
@@ -116,7 +137,13 @@ void CContest::OnDraw(const CApplication::Frame& frame) {
         double t = static_cast<double>(frame.nTime) * 0.000001;
         offset = -static_cast<int>(std::floor((std::sin(t) + 1.0) * static_cast<double>((w - 140) >> 1)));
     }
-    DrawTextAt(fNormal, name, 100, 554, 240, 600, kFlagsLeft, offset);
+    // A letter half past the box's edge is not drawn at all rather than cut.
+    int nFirst = 0, nCount = 0;
+    int x = FitWholeLetters(fNormal, name, offset, 140, &nFirst, &nCount);
+    if (r && fNormal && nCount > 0) {
+        RECT rc = {100 + x, 554, 240, 600};
+        r->DrawText(name + nFirst, static_cast<unsigned>(nCount), fNormal, &rc, kFlagsLeft, nullptr);
+    }
 
     if (m_nClock >= 0 && m_fHeadOffset > 0) {
         m_fHeadOffset -= dt * 300.0f;

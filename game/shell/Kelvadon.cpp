@@ -107,6 +107,13 @@ void CKelvadon::Construct(int bKids, const char* szConfigFile) {
     m_pPreLoading = m_pLoading = m_pBottle = nullptr;
     m_pLoadingSound = nullptr;
     m_nLoadingChannel = -1;
+    for (auto& p : m_apMenuSounds) p = nullptr;
+    m_pAwardTie = m_pRowMark = m_pResultMedals = nullptr;
+    m_pFieldFrame = m_pFieldBox = nullptr;
+    m_bKeyFocus = 0;
+    m_nFocusItem = -1;
+    m_pFocusSub = nullptr;
+    m_nLastHoverItem = m_nLastHoverButton = -1;
     m_nPreliminaryShown = 0;
     m_bCursorHidden = 0;
     m_pUploadDialog = nullptr;
@@ -306,6 +313,7 @@ int CKelvadon::Init() {
 
     if (!CreateNameFields(m_pFontNormal, m_pRenderDevice->ColorToBBColor(kFieldColor), FindText("name_chars")))
         return 0;
+    LoadShellExtras();
 
     if (!LoadScreenMenus()) return 0;
 
@@ -313,6 +321,7 @@ int CKelvadon::Init() {
     if (!m_pMusic) return 0;
     m_pMusicStream = m_pSoundDevice->OpenStream(m_pMusic, CSoundDevice::PLAY_LOOP);
     PlayMusic();
+    LoadMenuSounds();
 
     m_pHighscores = new CHighscores(this);
     m_pHighscores->Load(m_pFileSys, GetHighscoreFileName(), m_pLog);
@@ -380,6 +389,7 @@ int CKelvadon::CreateNameFields(CFont* pFont, unsigned long nBKColor, const char
     m_pNameField->SetBorderWidth(2);
     m_pNameField->SetMaxLength(NAME_MAX_LENGTH);
     m_pNameField->SetCharSet(szCharSet);
+    StyleNameField(m_pNameField);
     CWnd::SetFocus(m_pNameField);
 
     RECT rcAll = {0, 0, 800, 600};
@@ -394,6 +404,7 @@ int CKelvadon::CreateNameFields(CFont* pFont, unsigned long nBKColor, const char
         p->SetBorderWidth(2);
         p->SetMaxLength(NAME_MAX_LENGTH);
         p->SetCharSet(szCharSet);
+        StyleNameField(p);
         m_apPlayerFields[i] = p;
     }
     return 1;
@@ -429,6 +440,12 @@ void CKelvadon::ReleaseResources() {
     ReleaseRes(m_pFontNormal);
     ReleaseRes(m_pFontMessage);
     ReleaseRes(m_pFontScore);
+    for (auto& p : m_apMenuSounds) ReleaseRes(p);
+    ReleaseRes(m_pAwardTie);
+    ReleaseRes(m_pRowMark);
+    ReleaseRes(m_pResultMedals);
+    ReleaseRes(m_pFieldFrame);
+    ReleaseRes(m_pFieldBox);
 }
 
 void CKelvadon::Exit() {

@@ -62,7 +62,9 @@ public:
         STATE_CONTEST = 5
     };
     enum { PLAYER_COUNT = 8, SPORT_COUNT = CSportTable::SPORT_COUNT, BACKGROUND_COUNT = 9, BUTTON_SPRITE_COUNT = 9 };
-    enum { NAME_MAX_LENGTH = 15 };
+    // The highscore store keeps names of up to 63 characters; the field's
+    // width is what limits a name on screen.
+    enum { NAME_MAX_LENGTH = 63 };
     // Backgrounds, in load order.
     enum { BG_MAIN, BG_HIGH, BG_HELP1, BG_HELP2, BG_HELP3, BG_SPORTS, BG_EXIT, BG_ESC, BG_AWARD };
     // Button sprites, in load order: menu items, mode buttons, sport buttons,
@@ -204,6 +206,16 @@ public:
     // Switches between window and full screen and records the choice in
     // r_FullScreen (written to the user file); 1 on success.
     int ToggleFullScreen();
+    // Menu sounds: MENU_SOUND_CLICK when the focus moves to another button,
+    // MENU_SOUND_CONFIRM when one is activated; null before Init or when the
+    // sound did not load.
+    enum { MENU_SOUND_CLICK, MENU_SOUND_CONFIRM, MENU_SOUND_COUNT };
+    CSound* GetMenuSound(int i) const { return i >= 0 && i < MENU_SOUND_COUNT ? m_apMenuSounds[i] : nullptr; }
+    // The arrow keys lead: the selected mode, sport or item shows the
+    // highlighted look until the mouse moves.
+    int HasKeyFocus() const { return m_bKeyFocus; }
+    // The item of the current screen that the arrow keys selected, -1 none.
+    int GetFocusItem() const;
     // The upload dialog while it is open (ShellUpload.cpp), else null.
     CUploadDialog* GetUploadDialog() const { return m_pUploadDialog; }
 
@@ -282,6 +294,8 @@ private:
     void DrawText(CFont* pFont, const char* szText, int l, int t, int r, int b, unsigned nFlags);
     void DrawSpriteFrames(CSprite* pSprite, unsigned nFlags);
     void DrawSpriteFrame(CSprite* pSprite, int i, unsigned nFlags);
+    // Frame i with its hot spot at (x, y).
+    void DrawSpriteFrameAt(CSprite* pSprite, int i, int x, int y, unsigned nFlags);
     const char* GetCaption(const Screen* pScreen) const;
     const char* GetScroller(const Screen* pScreen, char* szBuf, unsigned nSize) const;
     const char* ModeScroller(char* szBuf, unsigned nSize) const;
@@ -324,6 +338,31 @@ private:
     // from the first sport otherwise.
     void PlayAgain();
     void ResetScroller() { m_fScroller = 400.0f; }
+
+    // Keyboard focus and menu sounds (ShellFocus.cpp).
+    void LoadMenuSounds();
+    // The pictures above, and the fields' look and width rule.
+    void LoadShellExtras();
+    void StyleNameField(CEdit* p);
+    // The training medal the store's points give (0 none to 3 gold).
+    int GetTrainingMedal();
+    // The result of sport nSport in a player's units ("11.23 s", "7.45 m");
+    // null when the sport has none to show.
+    const char* FormatResult(char* szBuf, unsigned nSize, int nSport, int64_t nResult) const;
+    void PlayMenuSound(int i);
+    // Up/Left and Down/Right move the focus over the screen's items; 1 when
+    // nKey was one of them and the screen has items.
+    int MoveItemFocus(int nKey);
+    // Enter with an item focused by the keys activates it as a click does;
+    // 0 when no item has the keyboard focus.
+    int EnterFocusedItem();
+    // Enters the sub-menu's selected item and runs its command, or follows
+    // it into or out of a sub-menu (a click's and Enter's shared path).
+    void ActivateSelectedItem(CMenu* pMenu, const Screen* pScreen);
+    // The mode or sport button the keys select on a screen with buttons, -1 none.
+    int KeyFocusButton(const Screen* pScreen) const;
+    // The mouse moved: its hover look leads again; a new button under it clicks.
+    void NoteMouseStep(int bMoved, int nHoverItem, int nHoverButton);
 
     // Keys of every screen and contest (ShellKeys.cpp): Alt+Enter and the
     // console. 1 while the console is open: the step's input is its own.
@@ -385,6 +424,21 @@ private:
     CSprite* m_pBottle;
     CSound* m_pLoadingSound;
     int m_nLoadingChannel;
+
+    CSound* m_apMenuSounds[MENU_SOUND_COUNT];
+    // Shell pictures beyond the menus' own (a missing one only leaves its
+    // touch out): two champions on the top step, the new table row's
+    // highlight, the results' training medals, the name fields' frame and box.
+    CSprite* m_pAwardTie;
+    CSprite* m_pRowMark;
+    CSprite* m_pResultMedals;
+    CSurface* m_pFieldFrame;
+    CSurface* m_pFieldBox;
+    int m_bKeyFocus;
+    int m_nFocusItem;
+    const void* m_pFocusSub;  // the sub-menu m_nFocusItem belongs to
+    int m_nLastHoverItem;
+    int m_nLastHoverButton;
 
     int m_nPreliminaryShown;
     int m_bCursorHidden;

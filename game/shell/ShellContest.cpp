@@ -167,6 +167,14 @@ void CKelvadon::DrawSpriteFrame(CSprite* pSprite, int i, unsigned nFlags) {
                                  nFlags, &rc);
 }
 
+void CKelvadon::DrawSpriteFrameAt(CSprite* pSprite, int i, int x, int y, unsigned nFlags) {
+    if (!pSprite || !m_pRenderDevice || i < 0 || i >= pSprite->GetFrameCount()) return;
+    CSprite::Frame* f = pSprite->GetFrame(static_cast<unsigned>(i));
+    if (static_cast<int>(f->nSurface) >= pSprite->GetSurfaceCount()) return;
+    RECT rc = f->rect;
+    m_pRenderDevice->DrawSurface(x - f->nHotSpotX, y - f->nHotSpotY, pSprite->GetSurface(f->nSurface), nFlags, &rc);
+}
+
 void CKelvadon::DrawSpriteFrames(CSprite* pSprite, unsigned nFlags) {
     if (!pSprite) return;
     for (int i = 0; i < pSprite->GetFrameCount(); ++i) DrawSpriteFrame(pSprite, i, nFlags);

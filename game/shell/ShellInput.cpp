@@ -94,7 +94,10 @@ void CKelvadon::RunCommand(int nCommand) {
 }
 
 void CKelvadon::OnKeyUp(int nKey, const Screen* pScreen) {
-    if (pScreen && pScreen->pfnKeyUp && (this->*pScreen->pfnKeyUp)(nKey)) return;
+    if (pScreen && pScreen->pfnKeyUp && (this->*pScreen->pfnKeyUp)(nKey)) {
+        if (nKey == CInputDevice::KEY_RETURN) PlayMenuSound(MENU_SOUND_CONFIRM);
+        return;
+    }
     if (nKey != CInputDevice::KEY_ESCAPE) return;
     CMenu* pMenu = GetStateMenu();
     if (pMenu) pMenu->Back();
@@ -102,6 +105,8 @@ void CKelvadon::OnKeyUp(int nKey, const Screen* pScreen) {
 }
 
 int CKelvadon::KeyTitle(int nKey) {
+    if (MoveItemFocus(nKey)) return 1;
+    if (nKey == CInputDevice::KEY_RETURN && EnterFocusedItem()) return 1;
     if (nKey != CInputDevice::KEY_RETURN && nKey != CInputDevice::KEY_ESCAPE) return 0;
     // Escape on the title asks whether to leave the game.
     if (m_pMainMenu) m_pMainMenu->SetCurrentSubMenu(nKey == CInputDevice::KEY_RETURN ? "0" : "100");
@@ -113,10 +118,10 @@ int CKelvadon::KeyMode(int nKey) {
     if (nKey == CInputDevice::KEY_RETURN) {
         FocusNameInput();
         if (m_pMainMenu) m_pMainMenu->SetCurrentSubMenu("4");
-    } else if (nKey == CInputDevice::KEY_UP) {
-        m_nMode = m_nMode == 0 ? 2 : m_nMode - 1;
-    } else if (nKey == CInputDevice::KEY_DOWN) {
-        m_nMode = m_nMode == 2 ? 0 : m_nMode + 1;
+    } else if (nKey == CInputDevice::KEY_UP || nKey == CInputDevice::KEY_DOWN) {
+        m_nMode = nKey == CInputDevice::KEY_UP ? (m_nMode == 0 ? 2 : m_nMode - 1) : (m_nMode == 2 ? 0 : m_nMode + 1);
+        m_bKeyFocus = 1;
+        PlayMenuSound(MENU_SOUND_CLICK);
     } else {
         return 0;
     }
@@ -151,6 +156,8 @@ int CKelvadon::KeySports(int nKey) {
         SelectSport(i < 0 || i >= SPORT_COUNT - 1 ? 0 : i + 1);
     else
         return 0;
+    m_bKeyFocus = 1;
+    PlayMenuSound(MENU_SOUND_CLICK);
     ResetScroller();
     return 1;
 }
@@ -176,6 +183,8 @@ void CKelvadon::PlayAgain() {
 }
 
 int CKelvadon::KeyResults(int nKey) {
+    if (MoveItemFocus(nKey)) return 1;
+    if (nKey == CInputDevice::KEY_RETURN && EnterFocusedItem()) return 1;
     if (nKey == CInputDevice::KEY_ESCAPE)
         GoToMainScreen("6");
     else if (nKey == CInputDevice::KEY_RETURN)
@@ -206,6 +215,8 @@ int CKelvadon::KeyAward(int nKey) {
 }
 
 int CKelvadon::KeyPause(int nKey) {
+    if (MoveItemFocus(nKey)) return 1;
+    if (nKey == CInputDevice::KEY_RETURN && EnterFocusedItem()) return 1;
     if (nKey == CInputDevice::KEY_ESCAPE)
         SetState(STATE_PRELIMINARY);
     else if (nKey == CInputDevice::KEY_RETURN)
@@ -272,6 +283,10 @@ void CKelvadon::MenuInputStep() {
     CMenu::Item* pSub = pMenu ? pMenu->GetCurrentSubMenu() : nullptr;
     if (pSub) pSub->nSelected = ItemUnderMouse(pt);
     m_nHoveredButton = ButtonUnderMouse(pScreen, pt);
+    int bMoved = 0;
+    for (CInputDevice::EventIterator it = pInput->BeginEvents(); it.IsValid(); it.Next())
+        bMoved |= it.Value().nType == CInputDevice::EVENT_MOUSEMOVEX || it.Value().nType == CInputDevice::EVENT_MOUSEMOVEY;
+    NoteMouseStep(bMoved, pSub ? pSub->nSelected : -1, m_nHoveredButton);
 
     for (CInputDevice::EventIterator it = pInput->BeginEvents(); it.IsValid(); it.Next()) {
         const CInputDevice::Event ev = it.Value();
@@ -284,6 +299,7 @@ void CKelvadon::MenuInputStep() {
         if (ev.nType == CInputDevice::EVENT_MOUSEUP) {
             if (ev.nValue == 0 && pScreen && pScreen->pfnButtonUp) {
                 int nButton = ButtonUnderMouse(pScreen, pt);
+                if (nButton >= 0) PlayMenuSound(MENU_SOUND_CONFIRM);
                 if (nButton >= 0 && (this->*pScreen->pfnButtonUp)(nButton)) return;
             }
             m_nPressedItem = -1;
@@ -291,14 +307,8 @@ void CKelvadon::MenuInputStep() {
             if (ev.nValue != 0 || !pSub || pMenu->GetCurrentSubMenu() != pSub) continue;
             int nSel = pSub->nSelected;
             if (nSel < 0 || ItemUnderMouse(pt) != nSel) continue;
-            const CMenu::Item* pItem = pMenu->EnterSelectedItem();
-            if (pItem) {
-                RunCommand(pItem->nValue);
-                continue;
-            }
-            if (pMenu->GetCurrentSubMenu()) pMenu->GetCurrentSubMenu()->nSelected = -1;
-            ResetScroller();
-            if (pScreen && pScreen->pfnItemEntered) (this->*pScreen->pfnItemEntered)(pMenu, nSel);
+            PlayMenuSound(MENU_SOUND_CONFIRM);
+            ActivateSelectedItem(pMenu, pScreen);
         } else if (ev.nType == CInputDevice::EVENT_MOUSEDOWN) {
             if (ev.nValue != 0 || !pSub || pSub->nSelected < 0) continue;
             if (ItemUnderMouse(pt) == pSub->nSelected) m_nPressedItem = pSub->nSelected;

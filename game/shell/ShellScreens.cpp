@@ -148,7 +148,7 @@ const char* CKelvadon::ResultsCaption() const {
 
 const char* CKelvadon::StandingsCaption() const {
     if (m_nMode != MODE_MULTIPLAYER) return FindText("menu_preliminary_caption");
-    if (!m_bStandingsShown) return GetSportName(m_nSelectedSport);
+    if (!m_bStandingsShown) return FindText("menu_preliminary_caption");
     return FindText(m_bFinalStandings ? "menu_preliminary_caption_mp_result" : "menu_preliminary_caption_mp");
 }
 
@@ -247,6 +247,9 @@ void CKelvadon::DrawResultsScreen() {
                                                                    : m_pHighscores->GetTotalEntry(k);
             if (!e) continue;
             int y = 100 + 30 * k;
+            // The row the player's score has just entered.
+            if (k == m_nHighscoreRank - 1 && m_nMode != MODE_MULTIPLAYER)
+                DrawSpriteFrameAt(m_pRowMark, 0, 88, y - 1, CRenderDevice::DRAW_COLORKEY);
             DrawText(m_pFontNormal, e->szName, 100, y, 700, 600, kLeft);
             snprintf(sz, sizeof(sz), "%u", static_cast<unsigned>(e->nScore));
             DrawText(m_pFontNormal, sz, 100, y, 700, 600, kRight);
@@ -262,7 +265,19 @@ void CKelvadon::DrawResultsScreen() {
         szFormat = FindText("menu_results_score_singleplayer");
         nPoints = p.GetTotal();
     }
-    if (szFormat) DrawText(m_pFontNormal, FormatText(sz, sizeof(sz), szFormat, "d", nPoints), 0, 380, 800, 600, kCentred);
+    if (!szFormat) return;
+    FormatText(sz, sizeof(sz), szFormat, "d", nPoints);
+    if (m_nMode == MODE_TRAINING && nSport >= 0) {
+        // The event's own measure beside its points, and the medal the
+        // training has earned so far.
+        char szResult[64];
+        if (FormatResult(szResult, sizeof(szResult), nSport, p.m_anResults[nSport])) {
+            size_t n = strlen(sz);
+            snprintf(sz + n, sizeof(sz) - n, "   %s", szResult);
+        }
+        DrawSpriteFrameAt(m_pResultMedals, GetTrainingMedal(), 712, 338, CRenderDevice::DRAW_COLORKEY);
+    }
+    DrawText(m_pFontNormal, sz, 0, 380, 800, 600, kCentred);
 }
 
 void CKelvadon::DrawPreliminaryScreen() {
@@ -278,6 +293,8 @@ void CKelvadon::DrawPreliminaryScreen() {
         return;
     }
     int nSport = m_nSelectedSport;
+    // The caption says "Standings"; the event of a round's list stands below it.
+    if (!m_bStandingsShown) DrawText(m_pFontNormal, GetSportName(nSport), 0, 380, 800, 600, kCentred);
     int32_t anValues[PLAYER_COUNT];
     for (int s = 0; s < m_nPlayerCount; ++s)
         anValues[s] = m_bStandingsShown ? m_aPlayers[s].GetSumUpTo(nSport)
@@ -305,6 +322,8 @@ void CKelvadon::DrawAwardScreen() {
     int anChampions[PLAYER_COUNT];
     int n = Standings::FindChampions(anTotals, m_nPlayerCount, anChampions);
     if (n == 0) return;
+    // Two champions share the top step.
+    if (n == 2) DrawSpriteFrames(m_pAwardTie, CRenderDevice::DRAW_COLORKEY);
     const char* szCaption;
     const char* szNames;
     char sz[512];
@@ -339,7 +358,7 @@ void CKelvadon::DrawButtons(const Screen* pScreen) {
         CSprite* p = pNormal;
         if (i == m_nPressedButton && m_apButtons[nBase + 2])
             p = m_apButtons[nBase + 2];
-        else if (i == m_nHoveredButton && m_apButtons[nBase + 1])
+        else if (i == (m_bKeyFocus ? KeyFocusButton(pScreen) : m_nHoveredButton) && m_apButtons[nBase + 1])
             p = m_apButtons[nBase + 1];
         DrawSpriteFrame(p, i, CRenderDevice::DRAW_COLORKEY);
     }
@@ -360,11 +379,14 @@ void CKelvadon::DrawMenuItems() {
     CMenu* pMenu = GetStateMenu();
     CMenu::Item* pSub = pMenu ? pMenu->GetCurrentSubMenu() : nullptr;
     if (!pSub) return;
+    // While the keys lead, their focus shows the highlighted look, not the
+    // item the resting mouse happens to be over.
+    int nLit = m_bKeyFocus ? GetFocusItem() : pSub->nSelected;
     for (int i = 0; i < pSub->apChildren.GetCount(); ++i) {
         CSprite* p = m_apButtons[BTN_ALL_NM];
         if (i == m_nPressedItem && m_apButtons[BTN_ALL_PR])
             p = m_apButtons[BTN_ALL_PR];
-        else if (i == pSub->nSelected && m_apButtons[BTN_ALL_MO])
+        else if (i == nLit && m_apButtons[BTN_ALL_MO])
             p = m_apButtons[BTN_ALL_MO];
         DrawSpriteFrame(p, ItemFrame(pSub->apChildren[i]), 0);
     }

@@ -109,6 +109,8 @@ struct SoundCase {
 std::vector<SoundCase> Sounds() {
     std::vector<SoundCase> v = {{"Data/Sounds/UI/UI_Music.ogg", 30, 60, true},
                                 {"Data/Sounds/UI/UI_Load.ogg", 0.1, 3, false},
+                                {"Data/Sounds/UI/UI_Click.ogg", 0.01, 0.2, false},
+                                {"Data/Sounds/UI/UI_Confirm.ogg", 0.1, 1, false},
                                 {"Data/Sounds/All/AS_Amb-N.ogg", 4, 30, true},
                                 {"Data/Sounds/Sprint/SP_Idle1.ogg", 0.3, 5, false}};
     for (const char* s : {"AS_Amb-A", "AS_Amb-E", "AS_Amb-S", "AS_Amb-RN", "AS_Amb-RG", "AS_Amb-RB", "AS_Bonus",
@@ -167,5 +169,35 @@ TEST_F(AssetTest, SoundsDecodeAudibleAndUnclipped) {
                 EXPECT_LT(std::abs(pcm[pcm.size() - ch + k] - pcm[k]), 2500) << "click at the loop point";
         }
         s->Release();
+    }
+}
+
+// The menu sounds play over the menu music: the click of a focus change and
+// the confirm sound stay at least 4 dB under the music's peak.
+TEST_F(AssetTest, MenuSoundsStayUnderTheMusic) {
+    // The highest sample of a sound, 0 when it does not load or decode.
+    auto peakOf = [](const std::string& name) {
+        CSound* s = Load<CSound>(name);
+        if (!s) return 0;
+        CWaveform* w = s->GetWaveform();
+        WAVEFORMATEX* fmt = w->GetWaveFormat();
+        unsigned bytes = CWaveform::StaticGetPCMSize(w->GetData(), s->GetFormat(), fmt, w->GetDataSize());
+        void* h = nullptr;
+        int peak = 0;
+        if (CWaveform::StaticConvertOpen(w->GetData(), s->GetFormat(), fmt, w->GetDataSize(), &h) == 1) {
+            std::vector<int16_t> pcm(bytes / 2);
+            CWaveform::StaticConvertRead(pcm.data(), s->GetFormat(), fmt, bytes, s->GetFormat(), h, 0);
+            CWaveform::StaticConvertClose(s->GetFormat(), &h);
+            for (int16_t v : pcm) peak = std::max(peak, std::abs((int)v));
+        }
+        s->Release();
+        return peak;
+    };
+    int music = peakOf("Data/Sounds/UI/UI_Music.ogg");
+    ASSERT_GT(music, 0);
+    for (const char* name : {"Data/Sounds/UI/UI_Click.ogg", "Data/Sounds/UI/UI_Confirm.ogg"}) {
+        int peak = peakOf(name);
+        EXPECT_GT(peak, 0) << name;
+        EXPECT_LT(peak, music * 0.63) << name;
     }
 }

@@ -44,6 +44,9 @@ std::vector<SpriteCase> Sprites() {
         {kUi + "Powerbar.spr", 6, false},
         {kUi + "Hearts.spr", 2, false},
         {kUi + "UI_Medals.spr", 4, false},
+        {kUi + "AWARD_Tie.spr", 1, true},
+        {kUi + "HIGH_Mark.spr", 1, true},
+        {kUi + "HIGH_Medals.spr", 4, true},
         {kUi + "GAME_Btn_NM.spr", 3, true},
         {kUi + "SPORTS_Btn_NM.spr", 7, true},
         {kUi + "ALL_Btn_NM.spr", 101, false},
@@ -233,7 +236,8 @@ TEST_F(AssetTest, RunCycleLoopsWithoutAJump) {
 
 TEST_F(AssetTest, PicturesAndTrackMapLoad) {
     for (const char* n : {"Data/Surfaces/UI/Head.tga", "Data/Surfaces/Run/Track.tga", "Data/Surfaces/Run/Grass.tga",
-                          "Data/Surfaces/Loading/LOAD_Backgrd.tga", "Data/Surfaces/UI/Icon.tga"}) {
+                          "Data/Surfaces/Loading/LOAD_Backgrd.tga", "Data/Surfaces/UI/Icon.tga",
+                          "Data/Surfaces/UI/NAME_Frame.tga", "Data/Surfaces/UI/NAME_Box.tga"}) {
         CSurface* s = Load<CSurface>(n);
         ASSERT_NE(nullptr, s) << n;
         EXPECT_GT(s->GetBitmap()->GetWidth(), 0u) << n;

@@ -179,11 +179,16 @@ void MakeBottomDisplay(Output& out) {
     // Training medals: none (an empty socket), bronze, silver, gold.
     Sheet medals;
     const uint32_t mc[4] = {0x3A2440, pal::Bronze, pal::Silver, pal::Gold};
+    // Each frame carries its label right of the medal (x 676 to 732, short
+    // of the pulse plate), so the slot is named wherever a medal is shown.
+    const char* const labels[4] = {"MEDAL", "BRONZE", "SILVER", "GOLD"};
     for (int m = 0; m < 4; ++m) {
-        Image im(44, 46);
+        Image im(100, 46);
         cairo_t* cr = im.Cr();
         SetColor(cr, 0);
         cairo_paint(cr);
+        SetFont(cr, FACE_COMIC_BOLD, 14);
+        OutlinedText(cr, labels[m], 73, 33, 0.5, m ? Lighten(mc[m], 0.2) : 0xB8A8C8, pal::Ink, 1.5);
         if (m > 0) {
             cairo_move_to(cr, 14, 0);
             cairo_line_to(cr, 22, 14);

@@ -1,7 +1,9 @@
 // The loading screens: the splash shown while the game starts (over the red
-// clear colour, "loading" text in y 520..580), and the contest loading screen
-// (light grey area y 65..477 with a two-frame animation and a bottle that
-// fills with the progress, and a picture strip from y 477 down).
+// clear colour, "loading" text in y 520..580), and the contest loading screen:
+// a two-frame picture of the whole area above y 477 (a warm-up track under
+// the sky, the jogging athlete, "Warming up..." in the middle), which covers
+// the grey fill and the black band the screen starts with, a bottle that
+// fills with the progress over it, and a picture strip from y 477 down.
 #include "tools/assets/Athlete.h"
 #include "tools/assets/Recipes.h"
 
@@ -90,26 +92,56 @@ void MakeContestLoading(Output& out) {
         SetColor(cr, i % 2 ? pal::Yellow : pal::Blue);
         cairo_fill(cr);
     }
-    SetFont(cr, FACE_COMIC_BOLD, 18);
-    OutlinedText(cr, "Warming up...", 790, 116, 1, 0xFFFFFF, pal::Ink, 2);
     KeyMode opaque;
     opaque.opaque = true;
     out.WriteTga(kDir + "LOAD_Backgrd.tga", strip, opaque);
 
-    // Two frames that alternate on every loading step: jogging on the spot.
+    // Two frames that alternate on every loading step: jogging on the spot
+    // in front of the warm-up scene, which fills everything above the strip.
     Sheet anim;
     for (int f = 0; f < 2; ++f) {
-        Image im(300, 330);
+        Image im(800, 477);
         cairo_t* c = im.Cr();
+        cairo_rectangle(c, 0, 0, 800, 300);
+        VGradient(c, 0, 300, pal::Sky, pal::SkyLight);
+        cairo_fill(c);
+        // Far stands: a dark band with rows of spectators.
+        cairo_rectangle(c, 0, 210, 800, 90);
+        SetColor(c, 0x4A3A6A);
+        cairo_fill(c);
+        Rng rng(41);
+        const uint32_t shirts[] = {pal::Red, pal::Yellow, pal::Teal, pal::Pink, pal::Blue, pal::Orange, pal::White};
+        for (int row = 0; row < 4; ++row)
+            for (int x = 6 + row * 5; x < 800; x += 14) {
+                cairo_arc(c, x, 224 + row * 20, 5, 0, 2 * M_PI);
+                SetColor(c, shirts[rng.Int(0, 6)]);
+                cairo_fill(c);
+            }
+        cairo_rectangle(c, 0, 300, 800, 177);
+        VGradient(c, 300, 477, pal::GrassDark, pal::Grass);
+        cairo_fill(c);
+        cairo_rectangle(c, 0, 330, 800, 110);
+        SetColor(c, pal::Track);
+        cairo_fill(c);
+        for (int k = 0; k < 4; ++k) {
+            cairo_rectangle(c, 0, 332 + k * 35, 800, 3);
+            SetColor(c, 0xFFFFFF);
+            cairo_fill(c);
+        }
         cairo_save(c);
-        cairo_translate(c, 150, 318);
+        cairo_translate(c, 400, 418);
         cairo_scale(c, 3.2, 0.7);
         cairo_arc(c, 0, 0, 30, 0, 2 * M_PI);
         cairo_restore(c);
-        SetColor(c, 0xB8B8C0);
+        SetColor(c, pal::TrackDark);
         cairo_fill(c);
-        DrawAthlete(c, Jog(f * M_PI + 0.6), 150, 318, 2.3);
-        anim.AddAt(std::move(im), 250, 110);
+        DrawAthlete(c, Jog(f * M_PI + 0.6), 400, 418, 2.3);
+        // The text on a ribbon in the middle, under the athlete's feet.
+        RoundRect(c, 250, 428, 300, 44, 22);
+        FillStroke(c, 0x5A0A10, pal::Ink, 3);
+        SetFont(c, FACE_COMIC_BOLD, 28);
+        OutlinedText(c, "Warming up...", 400, 460, 0.5, 0xFFFFFF, pal::Ink, 3);
+        anim.AddAt(std::move(im), 0, 0);
     }
     out.WriteSheetSprite(kDir + "Loading.spr", 2, anim);
 

@@ -1,7 +1,8 @@
 // Every sound of the game, synthesised: the menu tune, the loading blip,
 // the crowd, the jingles, the starter's voice and gun, the footsteps.
 //
-// Levels (peaks): music -7 dB, crowd murmur -11 dB, crowd reactions -6 to
+// Levels (peaks): music -7 dB, menu click -16 dB and confirm -12 dB (they
+// play over the music and must not stand out of it), crowd murmur -11 dB, crowd reactions -6 to
 // -7 dB, gun and starter -3.5 to -4 dB, jingles -4.5 to -6 dB: the murmur
 // under the loudest effect stays below full scale, and the music never
 // plays with the crowd (it stops while a contest runs).
@@ -439,6 +440,35 @@ void MakeJingles(Output& out) {
     }
 }
 
+// ---- Menu sounds -------------------------------------------------------------
+
+// The focus moving to another button: a short, soft tick. Activating one: two
+// rising bell notes. Both play over the menu music, so they stay well under
+// its level.
+void MakeMenuSounds(Output& out) {
+    {
+        Wave w(Samples(0.035));
+        Noise n(0x71C4);
+        OnePole lp(5200);
+        for (size_t i = 0; i < w.size(); ++i) {
+            double t = (double)i / kRate;
+            double env = std::exp(-t * 160);
+            w[i] = (float)((0.7 * std::sin(2 * M_PI * 2400 * t) + 0.3 * lp.Low(n())) * env);
+        }
+        Fade(w, 0.5, 6);
+        Normalize(w, 0.16f);
+        Write(out, "Data/Sounds/UI/UI_Click.ogg", w);
+    }
+    {
+        Wave w;
+        MixInto(w, Bell(Midi(79), 0.35), 0, 1.0f);
+        MixInto(w, Bell(Midi(86), 0.45), Samples(0.07), 1.0f);
+        Fade(w, 1, 60);
+        Normalize(w, 0.25f);
+        Write(out, "Data/Sounds/UI/UI_Confirm.ogg", w);
+    }
+}
+
 // ---- The sprint --------------------------------------------------------------
 
 Wave Shot(uint32_t seed) {
@@ -621,6 +651,7 @@ void MakeSounds(Output& out) {
     MakeCrowd(out);
     MakeJingles(out);
     MakeSprintSounds(out);
+    MakeMenuSounds(out);
 }
 
 }  // namespace assets

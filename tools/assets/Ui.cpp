@@ -389,6 +389,146 @@ void TitleAthletes(cairo_t* cr, const Pose& left, const Pose& right) {
     DrawAthlete(cr, right, 660, 420, 1.65);
 }
 
+// The award ceremony: stadium at dusk, spotlights, confetti, the podium with
+// its three athletes; with bTie two champions share the top step.
+void AwardScene(cairo_t* cr, bool bTie) {
+    Stadium(cr, 18, SKY_DUSK);
+    // Spotlights on the podium.
+    for (int s = -1; s <= 1; s += 2) {
+        cairo_move_to(cr, 400 + s * 380, 60);
+        cairo_line_to(cr, 400 + s * 20, 540);
+        cairo_line_to(cr, 400 - s * 160, 540);
+        cairo_close_path(cr);
+        SetColor(cr, 0xFFF6C0, 0.25);
+        cairo_fill(cr);
+    }
+    Rng rng(99);
+    const uint32_t conf[] = {pal::Red, pal::Yellow, pal::Teal, pal::Pink, pal::Blue, pal::Orange};
+    for (int i = 0; i < 90; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, rng.Uniform(0, 800), rng.Uniform(70, 440));
+        cairo_rotate(cr, rng.Uniform(0, 3.1));
+        cairo_rectangle(cr, -4, -2, 8, 4);
+        SetColor(cr, conf[rng.Int(0, 5)]);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    Podium(cr);
+    if (bTie) {
+        // Arm in arm: each raises the outer arm.
+        DrawAthlete(cr, FrontPose(MOOD_JOY, 2.7, -0.2, 0.5, 1.2), 368, 347, 1.25);
+        DrawAthlete(cr, FrontPose(MOOD_JOY, 0.5, 1.2, 2.7, -0.2), 432, 347, 1.25);
+    } else {
+        DrawAthlete(cr, FrontPose(MOOD_JOY, 2.7, -0.2, 2.7, -0.2), 400, 347, 1.45);
+    }
+    DrawAthlete(cr, FrontPose(MOOD_JOY, 2.4, 0.4, 0.25, 0.3), 295, 382, 1.3);
+    DrawAthlete(cr, FrontPose(MOOD_CALM, 0.3, 1.6, 0.3, 1.6), 505, 407, 1.25);
+    Footer(cr);
+}
+
+// Two champions tied for gold: the part of the award picture that differs
+// when two stand on the top step, cut from the tied scene, drawn by the
+// shell over the award background.
+void MakeAwardTie(Output& out) {
+    Image one(800, 600), two(800, 600);
+    AwardScene(one.Cr(), false);
+    AwardScene(two.Cr(), true);
+    int l = 800, t = 600, r = 0, b = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (one.At(x, y) != two.At(x, y)) {
+                l = std::min(l, x), t = std::min(t, y);
+                r = std::max(r, x + 1), b = std::max(b, y + 1);
+            }
+    if (r <= l) l = t = 0, r = b = 1;
+    Image part(r - l, b - t);
+    cairo_set_source_surface(part.Cr(), two.Surface(), -l, -t);
+    cairo_paint(part.Cr());
+    Sheet s;
+    s.AddAt(std::move(part), l, t);
+    KeyMode km;
+    km.opaque = true;
+    out.WriteSheetSprite(kUi + "AWARD_Tie.spr", 0, s, km);
+}
+
+// The highlight of the table row just entered: a yellow frame around the
+// row (keyed inside), drawn by the shell behind the row's texts.
+void MakeRowMark(Output& out) {
+    // 30 high, the row pitch: it stays clear of the rows above and below.
+    Image im(624, 30);
+    cairo_t* cr = im.Cr();
+    RoundRect(cr, 2, 2, 620, 26, 10);
+    SetColor(cr, pal::Yellow, 0.22);
+    cairo_fill_preserve(cr);
+    SetColor(cr, pal::Yellow);
+    cairo_set_line_width(cr, 3.5);
+    cairo_stroke(cr);
+    Sheet s;
+    s.Add(std::move(im), 0, 0);
+    out.WriteSheetSprite(kUi + "HIGH_Mark.spr", 0, s);
+}
+
+// The training medal on the results screen: none, bronze, silver, gold, each
+// on its ribbon (frame 0 an empty ring), keyed on green.
+void MakeResultMedals(Output& out) {
+    const uint32_t mc[4] = {0x6A5478, pal::Bronze, pal::Silver, pal::Gold};
+    Sheet s;
+    for (int m = 0; m < 4; ++m) {
+        Image im(64, 84);
+        cairo_t* cr = im.Cr();
+        if (m > 0) {
+            cairo_move_to(cr, 18, 0);
+            cairo_line_to(cr, 32, 30);
+            cairo_line_to(cr, 46, 0);
+            SetColor(cr, m == 3 ? pal::Blue : (m == 2 ? pal::Red : pal::Teal));
+            cairo_set_line_width(cr, 12);
+            cairo_stroke(cr);
+        }
+        cairo_arc(cr, 32, 56, 24, 0, 2 * M_PI);
+        if (m == 0) {
+            SetColor(cr, mc[0]);
+            cairo_set_line_width(cr, 3);
+            cairo_set_dash(cr, nullptr, 0, 0);
+            cairo_stroke(cr);
+        } else {
+            VGradient(cr, 32, 80, Lighten(mc[m], 0.45), mc[m]);
+            cairo_fill_preserve(cr);
+            SetColor(cr, pal::Ink);
+            cairo_set_line_width(cr, 3);
+            cairo_stroke(cr);
+            Star(cr, 32, 56, 12, 5.4, 5);
+            SetColor(cr, Lighten(mc[m], 0.6));
+            cairo_fill(cr);
+        }
+        s.Add(std::move(im), 0, 0);
+    }
+    out.WriteSheetSprite(kUi + "HIGH_Medals.spr", 0, s);
+}
+
+// The name fields: a framed box lighter than the screen's red, with room for
+// the text inside the 2-pixel border (outer 330 x 30, inner 326 x 26).
+void MakeNameField(Output& out) {
+    Image frame(330, 30);
+    cairo_t* cr = frame.Cr();
+    SetColor(cr, pal::Cream);
+    cairo_paint(cr);
+    cairo_rectangle(cr, 0.5, 0.5, 329, 29);
+    SetColor(cr, pal::Ink);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    KeyMode km;
+    km.opaque = true;
+    out.WriteTga(kUi + "NAME_Frame.tga", frame, km);
+    Image box(326, 26);
+    cairo_t* c = box.Cr();
+    VGradient(c, 0, 26, 0xB8384A, 0xD85A5E);
+    cairo_paint(c);
+    cairo_rectangle(c, 0, 0, 326, 3);
+    SetColor(c, 0x7A1020, 0.6);
+    cairo_fill(c);
+    out.WriteTga(kUi + "NAME_Box.tga", box, km);
+}
+
 void MakeBackgrounds(Output& out) {
     Background(out, "MAIN_Bgrnd", [](cairo_t* cr) {
         Stadium(cr, 11, SKY_DAY);
@@ -466,34 +606,8 @@ void MakeBackgrounds(Output& out) {
         cairo_fill(cr);
         Footer(cr);
     });
-    Background(out, "AWARD_Bgrnd", [](cairo_t* cr) {
-        Stadium(cr, 18, SKY_DUSK);
-        // Spotlights on the podium.
-        for (int s = -1; s <= 1; s += 2) {
-            cairo_move_to(cr, 400 + s * 380, 60);
-            cairo_line_to(cr, 400 + s * 20, 540);
-            cairo_line_to(cr, 400 - s * 160, 540);
-            cairo_close_path(cr);
-            SetColor(cr, 0xFFF6C0, 0.25);
-            cairo_fill(cr);
-        }
-        Rng rng(99);
-        const uint32_t conf[] = {pal::Red, pal::Yellow, pal::Teal, pal::Pink, pal::Blue, pal::Orange};
-        for (int i = 0; i < 90; ++i) {
-            cairo_save(cr);
-            cairo_translate(cr, rng.Uniform(0, 800), rng.Uniform(70, 440));
-            cairo_rotate(cr, rng.Uniform(0, 3.1));
-            cairo_rectangle(cr, -4, -2, 8, 4);
-            SetColor(cr, conf[rng.Int(0, 5)]);
-            cairo_fill(cr);
-            cairo_restore(cr);
-        }
-        Podium(cr);
-        DrawAthlete(cr, FrontPose(MOOD_JOY, 2.7, -0.2, 2.7, -0.2), 400, 347, 1.45);
-        DrawAthlete(cr, FrontPose(MOOD_JOY, 2.4, 0.4, 0.25, 0.3), 295, 382, 1.3);
-        DrawAthlete(cr, FrontPose(MOOD_CALM, 0.3, 1.6, 0.3, 1.6), 505, 407, 1.25);
-        Footer(cr);
-    });
+    Background(out, "AWARD_Bgrnd", [](cairo_t* cr) { AwardScene(cr, false); });
+    MakeAwardTie(out);
 }
 
 // Item button: a rounded pill on a rectangle filled with the colour behind.
@@ -794,6 +908,9 @@ void MakeUi(Output& out) {
     MakeBackgrounds(out);
     MakeItemButtons(out);
     MakeModeAndSportButtons(out);
+    MakeRowMark(out);
+    MakeResultMedals(out);
+    MakeNameField(out);
     MakeIcon(out);
 }
 

@@ -21,20 +21,32 @@
 #include "engine/devices/SoundDevice.h"
 #include "engine/media/Font.h"
 #include "engine/ui/Edit.h"
+#include "game/contest/Contest.h"
 #include "game/highscore/Highscores.h"
 #include "game/shell/Kelvadon.h"
 #include "tests/support/PngImage.h"
 
 namespace {
 
-// The game, with a hook that runs after its own Init.
+// The game, with a hook that runs after its own Init, one after every
+// update step and one before its Exit.
 class CStagedGame : public CKelvadon {
 public:
     std::function<void(CStagedGame*)> stage;
+    std::function<void(CStagedGame*)> afterTick;
+    std::function<void(CStagedGame*)> beforeExit;
     int Init() override {
         if (!CKelvadon::Init()) return 0;
         if (stage) stage(this);
         return 1;
+    }
+    void TickFunc() override {
+        CKelvadon::TickFunc();
+        if (afterTick) afterTick(this);
+    }
+    void Exit() override {
+        if (beforeExit) beforeExit(this);
+        CKelvadon::Exit();
     }
 };
 
@@ -73,14 +85,19 @@ protected:
     }
     void TearDown() override {
         if (chdir(cwd) != 0) ADD_FAILURE();
-        if (dir.empty() || HasFailure()) return;
+        // ZANDERLY_KEEP_SHOTS=1 keeps the screenshots for a look.
+        if (dir.empty() || HasFailure() || getenv("ZANDERLY_KEEP_SHOTS")) {
+            if (!dir.empty()) printf("screenshots in %s\n", dir.c_str());
+            return;
+        }
         std::string cmd = "rm -rf '" + dir + "'";
         if (system(cmd.c_str()) != 0) ADD_FAILURE();
     }
     // Runs the game once: stage() after Init, the script's lines (if any),
     // a screenshot at frame 8, quit.
     bool Shoot(const std::string& name, std::function<void(CStagedGame*)> stage, Image* pOut,
-               const std::string& lines = "") {
+               const std::string& lines = "", std::function<void(CStagedGame*)> afterTick = nullptr,
+               std::function<void(CStagedGame*)> beforeExit = nullptr) {
         std::string script = dir + "/" + name + ".txt";
         std::ofstream(script) << lines << "8 cmd screenshot " << name << ".png\n";
         CAutomation::StaticReset();
@@ -89,6 +106,8 @@ protected:
         if (CAutomation::StaticParseArgument(("-play:" + script).c_str()) != 1) return false;
         CStagedGame* game = new CStagedGame();
         game->stage = stage;
+        game->afterTick = afterTick;
+        game->beforeExit = beforeExit;
         int rc = game->Run(game->GetLog(), dir.c_str(), "Zanderly.cfg");
         game->Release();
         CAutomation::StaticReset();
@@ -132,10 +151,21 @@ TEST_F(ScreensTest, AwardShowsTheChampionTexts) {
             for (int p = 0; p < 3; ++p) g->GetPlayer(p)->m_anPoints[s] = -10;  // nobody reaches the best total
         g->SetState(CKelvadon::STATE_AWARD);
     }, &none));
+    Image one;
+    ASSERT_TRUE(Shoot("award_one", [](CStagedGame* g) {
+        ThreePlayers(g, 3);
+        for (int s = 0; s < 7; ++s)
+            for (int p = 0; p < 3; ++p) g->GetPlayer(p)->m_anPoints[s] = p == 1 ? 100 : 50;
+        g->SetState(CKelvadon::STATE_AWARD);
+    }, &one));
     // g_SuperPigTextYCaption 80 and g_SuperPigTextYNames 470 (data/global.cfg).
     EXPECT_GT(DiffCount(two, none, 0, 80, 800, 130), 500) << "champion caption";
     EXPECT_GT(DiffCount(two, none, 0, 470, 800, 520), 500) << "champion names";
-    EXPECT_EQ(DiffCount(two, none, 0, 140, 800, 460), 0) << "nothing else differs";
+    EXPECT_EQ(DiffCount(one, none, 0, 140, 800, 460), 0) << "one champion: only the texts differ";
+    // Two champions stand together on the top step (x 335 to 465, top at 345).
+    EXPECT_GT(DiffCount(two, one, 335, 160, 465, 345), 2000) << "two athletes on the top step";
+    EXPECT_EQ(DiffCount(two, one, 0, 140, 240, 460), 0) << "the rest of the podium stays";
+    EXPECT_EQ(DiffCount(two, one, 560, 140, 800, 460), 0);
     // The black bands at the top and bottom.
     EXPECT_EQ(two.At(400, 30), 0u);
     EXPECT_EQ(two.At(10, 560), 0u);
@@ -266,9 +296,11 @@ TEST_F(ScreensTest, ShellTextsFitTheScreen) {
             int w = Widest(l.bMessageFont ? g->GetMessageFont() : g->GetNormalFont(), buf);
             if (w > kMaxWidth) wide.push_back(std::string(l.szKey) + ": " + std::to_string(w) + " px");
         }
-        // The champions' names, each as long as a name field takes, of the
-        // widest letter: every line of the text must fit.
-        const std::string name(15, 'W');
+        // The champions' names, each as long as a name field takes (its
+        // 326 pixels inside the border, the cursor included), of the widest
+        // letter: every line of the text must fit.
+        std::string name;
+        while (Widest(g->GetNormalFont(), (name + "W|").c_str()) <= 326) name += 'W';
         char buf[512];
         snprintf(buf, sizeof buf, g->FindText("menu_superpig_champion_name_one"), name.c_str());
         int w = Widest(g->GetMessageFont(), buf);
@@ -329,4 +361,209 @@ TEST_F(ScreensTest, EachEventHasOneName) {
         for (int i = 0; i < 7; ++i) got[i] = g->FindText(keys[i]) ? g->FindText(keys[i]) : "";
     }, &shot));
     for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], names[i]) << keys[i];
+}
+
+namespace {
+
+const char* const kDownTwice = "3 key down down\n4 key down up\n5 key down down\n6 key down up\n";
+const char* const kUp = "3 key up down\n4 key up up\n";
+const char* const kEnter = "6 key return down\n7 key return up\n";
+
+// Records which menu sounds were playing after any update step.
+struct SoundLog {
+    int played[CKelvadon::MENU_SOUND_COUNT] = {0, 0};
+    std::function<void(CStagedGame*)> Hook() {
+        return [this](CStagedGame* g) {
+            for (int i = 0; i < CKelvadon::MENU_SOUND_COUNT; ++i)
+                if (g->GetMenuSound(i) && g->GetSoundDevice()->IsPlaying(g->GetMenuSound(i))) played[i] = 1;
+        };
+    }
+};
+
+}  // namespace
+
+// The arrow keys move a visible focus over the title's buttons (with a
+// click), and Enter activates the focused one (with the confirm sound)
+// instead of the title's own Enter.
+TEST_F(ScreensTest, TitleFocusFollowsTheArrowKeysAndEnterActivatesIt) {
+    Image plain, focused;
+    SoundLog quiet, moved, entered;
+    ASSERT_TRUE(Shoot("title_plain", nullptr, &plain, "", quiet.Hook()));
+    ASSERT_TRUE(Shoot("title_focus", nullptr, &focused, kDownTwice, moved.Hook()));
+    // ui-buttons.txt: Play 300 200 500 245, Highscores 300 260 500 305.
+    EXPECT_GT(DiffCount(plain, focused, 300, 260, 500, 305), 300) << "Highscores shows the highlighted look";
+    EXPECT_EQ(DiffCount(plain, focused, 300, 200, 500, 245), 0) << "Play is back to normal";
+    EXPECT_EQ(DiffCount(plain, focused, 0, 60, 800, 420) - DiffCount(plain, focused, 300, 260, 500, 305), 0);
+    EXPECT_EQ(quiet.played[0] + quiet.played[1], 0) << "no menu sound without input";
+    EXPECT_EQ(moved.played[CKelvadon::MENU_SOUND_CLICK], 1) << "the focus change clicks";
+    EXPECT_EQ(moved.played[CKelvadon::MENU_SOUND_CONFIRM], 0);
+
+    int nScreen = -1;
+    Image shot;
+    ASSERT_TRUE(Shoot("title_enter", nullptr, &shot, std::string(kDownTwice) + kEnter, entered.Hook(),
+                      [&](CStagedGame* g) { nScreen = g->GetScreen(); }));
+    EXPECT_EQ(nScreen, 1) << "Enter opened the focused Highscores, not the mode choice";
+    EXPECT_EQ(entered.played[CKelvadon::MENU_SOUND_CONFIRM], 1) << "the activation sounds";
+}
+
+// On the mode choice the arrow keys change the mode (as before) and the
+// chosen mode's button now shows it with the mouse-over look.
+TEST_F(ScreensTest, ModeButtonShowsTheKeyboardChoice) {
+    auto stage = [](CStagedGame* g) { g->GoToMainScreen("0"); };
+    Image none, keys, hover;
+    ASSERT_TRUE(Shoot("mode_none", stage, &none, "2 mouse 20 400\n"));
+    ASSERT_TRUE(Shoot("mode_keys", stage, &keys, "2 mouse 20 400\n3 key down down\n4 key down up\n"));
+    ASSERT_TRUE(Shoot("mode_hover", stage, &hover, "2 mouse 400 220\n"));
+    // ui-buttons.txt: the mode buttons at y 110, 190 and 270, 60 high.
+    EXPECT_GT(DiffCount(none, keys, 250, 190, 550, 250), 300) << "single player is highlighted";
+    EXPECT_EQ(DiffCount(keys, hover, 250, 190, 550, 250), 0) << "in the mouse-over look";
+    EXPECT_EQ(DiffCount(none, keys, 250, 110, 550, 170), 0) << "training is not";
+    EXPECT_EQ(DiffCount(none, keys, 250, 270, 550, 330), 0);
+}
+
+// The results and pause screens: Up focuses the last button, Down the
+// first; Enter runs it.
+TEST_F(ScreensTest, ResultsAndPauseButtonsByKeyboard) {
+    auto results = [](CStagedGame* g) {
+        g->SetMode(CKelvadon::MODE_SINGLEPLAYER);
+        g->SetState(CKelvadon::STATE_RESULTS);
+    };
+    Image plain, focused, shot;
+    ASSERT_TRUE(Shoot("results_plain", results, &plain));
+    ASSERT_TRUE(Shoot("results_focus", results, &focused, kUp));
+    // Main menu 20 540 200 590, Play again 600 540 780 590.
+    EXPECT_GT(DiffCount(plain, focused, 20, 540, 200, 590), 300) << "Main menu is highlighted";
+    EXPECT_EQ(DiffCount(plain, focused, 600, 540, 780, 590), 0);
+    int nState = -1, nScreen = -1;
+    auto where = [&](CStagedGame* g) {
+        nState = g->GetState();
+        nScreen = g->GetScreen();
+    };
+    ASSERT_TRUE(Shoot("results_enter", results, &shot, std::string(kUp) + kEnter, nullptr, where));
+    EXPECT_EQ(nState, CKelvadon::STATE_MENU) << "Main menu ran; Enter alone would play again";
+    EXPECT_EQ(nScreen, 0);
+
+    auto pause = [](CStagedGame* g) {
+        g->SetMode(CKelvadon::MODE_SINGLEPLAYER);
+        g->SetState(CKelvadon::STATE_PAUSE);
+    };
+    ASSERT_TRUE(Shoot("pause_plain", pause, &plain));
+    const std::string down = "3 key down down\n4 key down up\n";
+    ASSERT_TRUE(Shoot("pause_focus", pause, &focused, down));
+    // Resume 600 540 780 590 (the first item), Main menu 20 540 200 590.
+    EXPECT_GT(DiffCount(plain, focused, 600, 540, 780, 590), 300) << "Resume is highlighted";
+    EXPECT_EQ(DiffCount(plain, focused, 20, 540, 200, 590), 0);
+    ASSERT_TRUE(Shoot("pause_enter", pause, &shot, down + kEnter, nullptr, where));
+    EXPECT_EQ(nState, CKelvadon::STATE_PRELIMINARY) << "Resume ran; Enter alone would leave for the main menu";
+}
+
+// Training results: the event's own result beside its points, the row just
+// entered in the table highlighted, the training medal earned so far.
+TEST_F(ScreensTest, TrainingResultsShowResultRowAndMedal) {
+    auto stage = [](int64_t nResult, int nTrainingPoints, uint32_t nPoints) {
+        return [=](CStagedGame* g) {
+            g->SetMode(CKelvadon::MODE_TRAINING);
+            g->SetSelectedSport(CKelvadon::SportClass(2));
+            g->GetPlayer(0)->m_anPoints[2] = static_cast<int32_t>(nPoints);
+            g->GetPlayer(0)->m_anResults[2] = nResult;
+            g->GetHighscores()->SetTrainingPoints(nTrainingPoints);
+            g->SetState(CKelvadon::STATE_RESULTS);
+        };
+    };
+    Image base, timed, gold, third;
+    ASSERT_TRUE(Shoot("train_base", stage(0, 0, 10), &base));
+    ASSERT_TRUE(Shoot("train_timed", stage(11230000, 0, 10), &timed));
+    ASSERT_TRUE(Shoot("train_gold", stage(0, 25, 10), &gold));
+    // The default sprint table's third place is below 2900 points.
+    ASSERT_TRUE(Shoot("train_third", stage(0, 0, 2900), &third));
+    EXPECT_GT(DiffCount(base, timed, 0, 380, 700, 420), 300) << "the time beside the points";
+    EXPECT_EQ(DiffCount(base, timed, 0, 60, 800, 370), 0);
+    EXPECT_GT(DiffCount(base, gold, 712, 338, 776, 422), 500) << "the gold medal";
+    EXPECT_EQ(DiffCount(base, gold, 0, 60, 700, 420), 0);
+    // Rows at y = 100 + 30k; the highlight frames the row of the new entry.
+    int nRank = -1;
+    ASSERT_TRUE(Shoot("train_rank", stage(0, 0, 2900), &third, "", nullptr,
+                      [&](CStagedGame* g) { nRank = g->GetHighscoreRank(); }));
+    ASSERT_GE(nRank, 2);
+    int y = 100 + 30 * (nRank - 1);
+    // Only the frame's edges at the row's left and right ends: the texts of
+    // the rows differ anyway.
+    EXPECT_GT(DiffCount(base, third, 88, y - 1, 96, y + 29), 60) << "the frame around row " << nRank;
+    EXPECT_EQ(DiffCount(base, third, 88, 97, 96, y - 1), 0) << "rows above are not framed";
+}
+
+// The contest loading screen is a finished picture: nothing of the grey fill
+// or the black band it starts from shows, and the bottle fills with the
+// progress.
+TEST_F(ScreensTest, ContestLoadingScreenIsAPictureWithAFillingBottle) {
+    Image shot, empty, full;
+    auto load = [this](float fProgress, const char* szName) {
+        return [=](CStagedGame* g) {
+            g->LoadLoadingScreen();
+            g->DrawLoadingScreen(fProgress, 1);
+            g->Execute((std::string("screenshot ") + szName).c_str(), g->GetLog(), nullptr);
+            g->FreeLoadingScreen();
+        };
+    };
+    ASSERT_TRUE(Shoot("load_menu", load(0.0f, "load_empty.png"), &shot));
+    ASSERT_TRUE(Shoot("load_menu2", load(1.0f, "load_full.png"), &shot));
+    ASSERT_TRUE(ReadPng(dir + "/load_empty.png", &empty));
+    ASSERT_TRUE(ReadPng(dir + "/load_full.png", &full));
+    EXPECT_LT(CountColor(empty, 0xE2E2E2, 0, 65, 800, 477), 800 * 412 / 100) << "no grey box";
+    EXPECT_LT(CountColor(empty, 0x000000, 0, 0, 800, 65), 800 * 65 / 100) << "no black band";
+    // Bottle.spr is drawn at (620, 180), 110 x 230.
+    EXPECT_GT(DiffCount(empty, full, 620, 180, 730, 410), 3000) << "the bottle fills";
+    // The jogger beside it alternates its two frames from call to call.
+    EXPECT_EQ(DiffCount(empty, full, 0, 0, 250, 600), 0) << "and only the bottle changes";
+}
+
+// The name field is a lighter framed box than the screen's field colour,
+// with a cursor even before anything is typed.
+TEST_F(ScreensTest, NameFieldLooksLikeAField) {
+    Image shot;
+    int nLight = 0, nFrame = 0;
+    ASSERT_TRUE(Shoot("names", [](CStagedGame* g) {
+        g->SetMode(CKelvadon::MODE_SINGLEPLAYER);
+        g->GoToMainScreen("4");
+        g->GetNameField()->SetWindowTextA(nullptr);
+        CWnd::SetFocus(g->GetNameField());
+    }, &shot, "", nullptr, nullptr));
+    // The field 235 170 565 200: inside lighter than the old 0x800105.
+    for (int y = 174; y < 196; ++y)
+        for (int x = 300; x < 560; ++x) {
+            uint32_t c = shot.At(x, y);
+            nLight += ((c >> 16) & 0xFF) > 0xA0;
+        }
+    for (int x = 236; x < 564; ++x) nFrame += shot.At(x, 171) == 0xFFF4D6;
+    EXPECT_GT(nLight, 260 * 22 * 9 / 10) << "a lighter box";
+    EXPECT_GT(nFrame, 300) << "a light frame around it";
+}
+
+// The HUD's name box (140 pixels) swings a long name to and fro; the letters
+// it shows are whole at every point of the swing, and both ends come into view.
+TEST_F(ScreensTest, HudNameBoxShowsOnlyWholeLetters) {
+    Image shot;
+    std::string problems;
+    ASSERT_TRUE(Shoot("hud_name", [&](CStagedGame* g) {
+        CFont* f = g->GetNormalFont();
+        const char* name = "Maximiliane Wolkenstein";
+        int n = static_cast<int>(strlen(name));
+        int w = CContest::GetTextWidth(f, name, static_cast<unsigned>(n));
+        if (w <= 140) problems += "the name is not long enough for the test; ";
+        int bFirstSeen = 0, bLastSeen = 0;
+        for (int offset = 0; offset >= -(w - 140); --offset) {
+            int nFirst = 0, nCount = 0;
+            int x = CContest::FitWholeLetters(f, name, offset, 140, &nFirst, &nCount);
+            int wShown = CContest::GetTextWidth(f, name + nFirst, static_cast<unsigned>(nCount));
+            if (nCount == 0 || x < 0 || x + wShown > 140)
+                problems += "offset " + std::to_string(offset) + " cuts a letter; ";
+            // Where the swing puts them: no letter moves within the box.
+            if (x != offset + CContest::GetTextWidth(f, name, static_cast<unsigned>(nFirst)))
+                problems += "offset " + std::to_string(offset) + " moves the letters; ";
+            bFirstSeen |= nFirst == 0;
+            bLastSeen |= nFirst + nCount == n;
+        }
+        if (!bFirstSeen || !bLastSeen) problems += "an end of the name never shows; ";
+    }, &shot));
+    EXPECT_EQ(problems, "");
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Class.h"
+#include "engine/core/Timer.h"
 #include "engine/media/Font.h"
 #include "engine/ui/Console.h"
 #include "engine/ui/Edit.h"
@@ -293,6 +294,39 @@ TEST_F(WndDrawTest, EditShowsStarsAndKeepsTheEndOfLongTextInView) {
     hidden->OnDraw(m_pDev);
     EXPECT_TRUE(Glyphs().empty());
     delete hidden;
+}
+
+// A field that fits its width takes letters while they and the cursor fit
+// inside the border; a focused empty field shows its cursor.
+TEST_F(WndDrawTest, EditFitsItsWidthAndShowsTheCursorWhenEmpty) {
+    // 40 wide, border 2: 36 inside; 'A' 10 and the cursor '|' 2 wide.
+    CEdit* e = MakeEdit(nullptr, RECT{0, 0, 40, 20}, 0);
+    e->SetFont(m_pFont);
+    e->SetBorderWidth(2);
+    e->SetFitWidth(1);
+    CWnd::SetFocus(e);
+    Type(e, "AAAA");
+    EXPECT_EQ(TextOf(e), "AAA") << "a fourth A and the cursor would need 42 pixels";
+    Type(e, "\b_");
+    EXPECT_EQ(TextOf(e), "AA_") << "a narrower letter still fits";
+    e->SetFitWidth(0);
+    Type(e, "A");
+    EXPECT_EQ(TextOf(e), "AA_A") << "without the rule the field scrolls instead";
+
+    // The cursor blinks on in the second half of every second.
+    CTimer clock;
+    clock.SetFixedStep(600000);
+    clock.Init();
+    clock.AdvanceFixedStep();
+    CWnd::StaticSetClock(&clock);
+    e->SetWindowTextA(nullptr);
+    m_pDev->calls.clear();
+    e->OnDraw(m_pDev);
+    CWnd::StaticSetClock(nullptr);
+    std::vector<CRecordingRender::Call> g = Glyphs();
+    ASSERT_EQ(g.size(), 1u) << "the cursor of the empty field";
+    EXPECT_EQ(g[0].rc.right, 16) << "the source of the | glyph starts at 16";
+    delete e;
 }
 
 TEST_F(WndDrawTest, ConsoleDrawsTheNewestRowsAboveTheInputLine) {
