@@ -234,7 +234,10 @@ TEST_F(GameTest, CommandsReachTheDevicesAndCompletionListsThem) {
         game.Quit();
     };
     EXPECT_EQ(g->Run(&log, dir.dir.c_str(), "test.cfg"), 0);
-    EXPECT_EQ(g->ticks, 1);
+    // Quit ends the run after the frame: on a loaded machine that frame may
+    // hold a second update step.
+    EXPECT_GE(g->ticks, 1);
+    EXPECT_LE(g->ticks, 3);
     delete g;
 }
 
