@@ -130,6 +130,9 @@ public:
     int AddTrainingPoint() override;
     void DrawLoadingProgress(float fProgress) override { DrawLoadingScreen(fProgress, 1); }
     void RequestShellState(int nShellState) override { SetState(nShellState); }
+    // Bindings (ShellControls.cpp).
+    int IsStartKey(unsigned nCode) override;
+    const char* DescribeKeys(int nAction, char* szBuf, unsigned nSize) override;
 
     // Creates the single name field and the players window with its eight
     // fields (Init does this; tests may call it without devices).
@@ -206,6 +209,14 @@ public:
     int ToggleFullScreen();
     // The upload dialog while it is open (ShellUpload.cpp), else null.
     CUploadDialog* GetUploadDialog() const { return m_pUploadDialog; }
+    // The controls screen (ShellControls.cpp): the row of the selected
+    // action, and whether it waits for the key to bind.
+    int GetControlsRow() const { return m_nControlsRow; }
+    int IsWaitingForKey() const { return m_bWaitingForKey; }
+    // The running contest stands still ("+pause"; ShellControls.cpp).
+    int IsContestPaused() const { return m_bContestPaused; }
+    // Puts back the shipped key bindings and writes the user file; 1 on success.
+    int ResetControls();
 
 protected:
     // "Zanderly.cfg" of the game's text archive.
@@ -325,6 +336,21 @@ private:
     void PlayAgain();
     void ResetScroller() { m_fScroller = 400.0f; }
 
+    // Controls screen, pause and pad keys in menus (ShellControls.cpp).
+    void DrawControlsScreen();
+    int KeyControls(int nKey);
+    void DrawHelpKeys();
+    // The user file written with the bindings as they are now.
+    int SaveControls();
+    // The menu key a pad button stands for (D-pad arrows, A and Start
+    // Enter, B Escape); other keys are themselves.
+    static int MenuKeyOf(int nKey);
+    // "+pause" in a contest: 1 when the command was taken.
+    int OnPauseCommand();
+    // The step of a paused contest: 1 while it stays paused.
+    int PausedContestStep();
+    void DrawPausedContest();
+
     // Keys of every screen and contest (ShellKeys.cpp): Alt+Enter and the
     // console. 1 while the console is open: the step's input is its own.
     int GlobalKeysStep();
@@ -395,6 +421,11 @@ private:
     // A contest that ends itself asks for the change from inside its own
     // OnTick; the change is carried out once OnTick has returned, so the
     // contest is never destroyed while one of its operations is still running.
+    int m_nControlsRow;
+    int m_bWaitingForKey;
+    int m_nRawKeyUp;  // the key released before MenuKeyOf, for the controls screen
+    char m_szControlsNote[160];
+    int m_bContestPaused;
     int m_bInContestTick;
     int m_bPendingState;
     int m_nPendingState;
