@@ -19,7 +19,7 @@ const unsigned kFlagsCentredOne = CContest::TEXT_CENTRED_ONE;
 const unsigned kFlagsCentredMulti = CContest::TEXT_CENTRED_MULTI;
 const int kScreenW = 800, kScreenH = 600;
 // Just below the key help's panel (y 380 to 510).
-const int kKeyNamesY = 512;
+const int kKeyNamesY = 508;
 }  // namespace
 
 int CContest::GetTextWidth(CFont* pFont, const char* szText, unsigned int nLength) {

@@ -128,7 +128,7 @@ void CControls::CopyBindingsFrom(const CConfig* pDefaults) {
     }
 }
 
-const char* CControls::Describe(int nAction, int bPad, char* szBuf, unsigned nSize) const {
+const char* CControls::Describe(int nAction, int bPad, char* szBuf, unsigned nSize, int nMaxKeys) const {
     if (!szBuf || nSize == 0) return "";
     szBuf[0] = 0;
     unsigned char aKeys[MAX_KEYS];
@@ -138,8 +138,9 @@ const char* CControls::Describe(int nAction, int bPad, char* szBuf, unsigned nSi
     if (nOfKind == 0) bPad = !bPad;
     size_t nLen = 0;
     char szName[32];
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0, nNamed = 0; i < n && nNamed < nMaxKeys; ++i) {
         if (CInputDevice::StaticIsPadKey(aKeys[i]) != (bPad ? 1 : 0)) continue;
+        ++nNamed;
         int w = snprintf(szBuf + nLen, nSize - nLen, "%s%s", nLen ? " / " : "",
                          StaticDisplayName(aKeys[i], szName, sizeof szName));
         if (w < 0 || static_cast<size_t>(w) >= nSize - nLen) break;

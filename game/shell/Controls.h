@@ -53,8 +53,9 @@ public:
     // Replaces every binding by those of pDefaults (the shipped settings).
     void CopyBindingsFrom(const CConfig* pDefaults);
     // "LEFT / RIGHT": the action's keys of one kind, pad buttons when bPad
-    // (falling back to the other kind when it has none of that one).
-    const char* Describe(int nAction, int bPad, char* szBuf, unsigned nSize) const;
+    // (falling back to the other kind when it has none of that one), at
+    // most nMaxKeys of them.
+    const char* Describe(int nAction, int bPad, char* szBuf, unsigned nSize, int nMaxKeys = MAX_KEYS) const;
     // 1 when nKey starts an event: bound to "+start", or the up arrow while
     // no key at all is (a user file from before the start key was bound).
     int IsStartKey(unsigned nKey) const;

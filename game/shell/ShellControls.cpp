@@ -36,7 +36,8 @@ int CKelvadon::IsStartKey(unsigned nCode) { return CControls(m_pConfig).IsStartK
 const char* CKelvadon::DescribeKeys(int nAction, char* szBuf, unsigned nSize) {
     if (!m_pConfig) return nullptr;
     int bPad = m_pInputDevice && m_pInputDevice->IsLastInputFromPad();
-    return CControls(m_pConfig).Describe(nAction, bPad, szBuf, nSize);
+    // One key each: the hints sit in a single row under the key help.
+    return CControls(m_pConfig).Describe(nAction, bPad, szBuf, nSize, 1);
 }
 
 int CKelvadon::MenuKeyOf(int nKey) {

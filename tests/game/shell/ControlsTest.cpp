@@ -126,6 +126,7 @@ TEST_F(ControlsTest, HintsNameTheKeysOfTheLastDevice) {
     // An action without keys of that kind names the other kind's.
     m_cfg.RemoveBinding(static_cast<unsigned char>(Code("PAD_A")));
     EXPECT_STREQ(controls.Describe(CControls::ACTION_ACTION, 1, sz, sizeof sz), "SPACE");
+    EXPECT_STREQ(controls.Describe(CControls::ACTION_RHYTHM_RIGHT, 1, sz, sizeof sz, 1), "(RB)");
     // A small buffer is cut between names, never inside one.
     EXPECT_STREQ(controls.Describe(CControls::ACTION_RHYTHM_LEFT, 1, sz, 12), "(LB)");
 }
