@@ -338,6 +338,7 @@ private:
 
     // Controls screen, pause and pad keys in menus (ShellControls.cpp).
     void DrawControlsScreen();
+    void TickControlsScreen();
     int KeyControls(int nKey);
     void DrawHelpKeys();
     // The user file written with the bindings as they are now.

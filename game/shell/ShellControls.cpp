@@ -112,6 +112,14 @@ int CKelvadon::KeyControls(int nKey) {
     return 1;
 }
 
+// A click while a key is awaited (Back, Reset keys) is no key to bind: the
+// wait ends, so that the screen does not come back waiting.
+void CKelvadon::TickControlsScreen() {
+    if (!m_bWaitingForKey || !m_pInputDevice) return;
+    for (CInputDevice::EventIterator it = m_pInputDevice->BeginEvents(); it.IsValid(); it.Next())
+        if (it.Value().nType == CInputDevice::EVENT_MOUSEDOWN) m_bWaitingForKey = 0;
+}
+
 void CKelvadon::DrawControlsScreen() {
     CControls controls(m_pConfig);
     char szKeys[256], szName[32], szLine[128];

@@ -63,7 +63,7 @@ const CKelvadon::Screen CKelvadon::ms_aScreens[] = {
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {30,  K::STATE_MENU,        K::BG_HIGH,   0, -1,
      "menu_controls_caption", nullptr, nullptr, nullptr,
-     &K::DrawControlsScreen, nullptr, nullptr, &K::KeyControls, nullptr, nullptr},
+     &K::DrawControlsScreen, nullptr, &K::TickControlsScreen, &K::KeyControls, nullptr, nullptr},
     {100, K::STATE_MENU,        K::BG_EXIT,   0, -1,
      nullptr, nullptr, "menu_exit_caption", nullptr,
      &K::DrawExitScreen, nullptr, nullptr, nullptr, nullptr, nullptr},
