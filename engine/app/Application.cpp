@@ -83,6 +83,11 @@ int CApplication::SaveConfig(const char* szConfigFile) {
     // A run that did not get through Init leaves the file as it was.
     if (!m_bStarted || m_bConfigSaved) return 1;
     m_bConfigSaved = 1;
+    return ExportConfig(szConfigFile);
+}
+
+int CApplication::ExportConfig(const char* szConfigFile) {
+    if (!m_bStarted || !m_pConfig) return 1;
     if (!m_bConfigWritable) {
         if (m_pTextOut)
             m_pTextOut->Logf("Configuration \"%s\" is left as it was (it could not be read).\n",

@@ -57,6 +57,9 @@ public:
     // success, or when it is deliberately left alone (a damaged file for
     // which no copy or no shipped settings exist); 0 when writing failed.
     int SaveConfig(const char* szConfigFile);
+    // Writes the configuration now and leaves Run's own write at the end in
+    // place (a setting changed from a menu): the same results as SaveConfig.
+    int ExportConfig(const char* szConfigFile);
 
     // Null before Run creates them and after it destroys them.
     CTimer* GetTimer() { return m_pTimer; }

@@ -41,6 +41,11 @@ const KeyName g_aKeyNames[CInputDevice::KEY_NAME_COUNT] = {
     {0xDF, "sleep"}, {0xE3, "wake"}, {0xE5, "websearch"}, {0xE6, "webfavorites"},
     {0xE7, "webrefresh"}, {0xE8, "webstop"}, {0xE9, "webforward"}, {0xEA, "webback"},
     {0xEB, "mycomputer"}, {0xEC, "mail"}, {0xED, "mediaselect"},
+    {0xEE, "PAD_A"}, {0xEF, "PAD_B"}, {0xF0, "PAD_X"}, {0xF1, "PAD_Y"}, {0xF2, "PAD_BACK"},
+    {0xF3, "PAD_GUIDE"}, {0xF4, "PAD_START"}, {0xF5, "PAD_LEFTSTICK"}, {0xF6, "PAD_RIGHTSTICK"},
+    {0xF7, "PAD_LEFTSHOULDER"}, {0xF8, "PAD_RIGHTSHOULDER"}, {0xF9, "PAD_DPUP"}, {0xFA, "PAD_DPDOWN"},
+    {0xFB, "PAD_DPLEFT"}, {0xFC, "PAD_DPRIGHT"}, {0xFD, "PAD_MISC1"}, {0xFE, "PAD_LEFTTRIGGER"},
+    {0xFF, "PAD_RIGHTTRIGGER"},
 };
 
 const CCommandExec::Command<CInputDevice> g_aCommands[] = {
@@ -49,7 +54,7 @@ const CCommandExec::Command<CInputDevice> g_aCommands[] = {
 }  // namespace
 
 CInputDevice::CInputDevice()
-    : m_lEvents(8), m_rcViewport{0, 0, 0, 0}, m_nViewportBBWidth(0), m_nViewportBBHeight(0) {}
+    : m_lEvents(8), m_rcViewport{0, 0, 0, 0}, m_nViewportBBWidth(0), m_nViewportBBHeight(0), m_bLastFromPad(0) {}
 
 CInputDevice::~CInputDevice() {}
 
@@ -89,7 +94,11 @@ POINT CInputDevice::BackBufferToWindow(int x, int y) const {
     return POINT{int32_t(wx), int32_t(wy)};
 }
 
-void CInputDevice::AddEvent(int nType, int nValue, int nRepeat) { m_lEvents.Append(Event{nType, nValue, nRepeat}); }
+void CInputDevice::AddEvent(int nType, int nValue, int nRepeat) {
+    if (nType == EVENT_KEYDOWN && nRepeat == 0) m_bLastFromPad = StaticIsPadKey(static_cast<unsigned>(nValue));
+    else if (nType == EVENT_MOUSEDOWN) m_bLastFromPad = 0;
+    m_lEvents.Append(Event{nType, nValue, nRepeat});
+}
 
 unsigned char CInputDevice::StaticGetKeyCode(const char* szName) {
     if (!szName) return 0;

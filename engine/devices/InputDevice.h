@@ -4,9 +4,12 @@
 // the bindings and the edit windows walk it with BeginEvents during the step.
 //
 // Key codes are PC scan codes of set 1 with 0x80 added for extended keys
-// (1 to 255, 0 = no key). Key names, the words of bindings and configuration
-// files, map to and from codes through one table of 144 pairs. Everything
-// runs on the main thread.
+// (1 to 255, 0 = no key). Gamepad buttons and triggers have codes of their
+// own at the top of the range (KEY_PAD_FIRST to KEY_PAD_LAST, which no
+// keyboard produces), so bindings treat them like keys; every connected
+// pad reports the same codes. Key names, the words of bindings and
+// configuration files, map to and from codes through one table of 162
+// pairs. Everything runs on the main thread.
 #pragma once
 
 #include <cstdint>
@@ -54,8 +57,17 @@ public:
         KEY_DELETE = 0xD3,
     };
 
+    // Gamepad buttons (the standard layout: A at the bottom of the four face
+    // buttons, B to its right) and the two analogue triggers as buttons.
+    enum : unsigned {
+        KEY_PAD_A = 0xEE, KEY_PAD_B, KEY_PAD_X, KEY_PAD_Y, KEY_PAD_BACK, KEY_PAD_GUIDE, KEY_PAD_START,
+        KEY_PAD_LEFTSTICK, KEY_PAD_RIGHTSTICK, KEY_PAD_LEFTSHOULDER, KEY_PAD_RIGHTSHOULDER, KEY_PAD_DPUP,
+        KEY_PAD_DPDOWN, KEY_PAD_DPLEFT, KEY_PAD_DPRIGHT, KEY_PAD_MISC1, KEY_PAD_LEFTTRIGGER, KEY_PAD_RIGHTTRIGGER,
+        KEY_PAD_FIRST = KEY_PAD_A, KEY_PAD_LAST = KEY_PAD_RIGHTTRIGGER,
+    };
+
     // Number of pairs in the key-name table.
-    enum { KEY_NAME_COUNT = 144 };
+    enum { KEY_NAME_COUNT = 162 };
 
     typedef CTList<Event>::Iterator EventIterator;
 
@@ -102,6 +114,12 @@ public:
     static unsigned char StaticGetKeyCode(const char* szName);
     // Name of a key code (a constant text), or null when the code has none.
     static const char* StaticGetKeyName(unsigned nCode);
+    // 1 for the codes of gamepad buttons and triggers.
+    static int StaticIsPadKey(unsigned nCode) { return nCode >= KEY_PAD_FIRST && nCode <= KEY_PAD_LAST; }
+
+    // 1 when the latest key press or click came from a gamepad (key hints
+    // then name pad buttons), 0 for the keyboard and mouse.
+    int IsLastInputFromPad() const { return m_bLastFromPad; }
 
 protected:
     void AddEvent(int nType, int nValue, int nRepeat);
@@ -110,4 +128,5 @@ protected:
     RECT m_rcViewport;          // back buffer's place in the window; empty = identity
     unsigned m_nViewportBBWidth;
     unsigned m_nViewportBBHeight;
+    int m_bLastFromPad;
 };

@@ -77,7 +77,7 @@ void CContest::OnRhythm(CCommandExec::Tokenizer&, CTextOutDevice*) {
 void CContest::OnAction(CCommandExec::Tokenizer&, CTextOutDevice*) {}
 
 int CContest::ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pList) {
-    static const char* const aszNames[] = {"+rhythm", "+action"};
+    static const char* const aszNames[] = {"+rhythm", "+rhythmleft", "+rhythmright", "+action", "+start"};
     if (pList) {
         for (const char* szName : aszNames)
             if (tok.GetArgumentCount() == 0 || EngineStrIPrefix(tok.GetArgument(0), szName))
@@ -85,10 +85,13 @@ int CContest::ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>*
         return 0;
     }
     if (tok.GetArgumentCount() < 1) return 0;
-    if (EngineStrICmp(tok.GetArgument(0), "+rhythm") == 0) {
+    const char* szCmd = tok.GetArgument(0);
+    if (EngineStrICmp(szCmd, "+rhythm") == 0 || EngineStrICmp(szCmd, "+rhythmleft") == 0 ||
+        EngineStrICmp(szCmd, "+rhythmright") == 0) {
         OnRhythm(tok, pOut);
         return 1;
     }
+    if (EngineStrICmp(szCmd, "+start") == 0) return 1;
     if (EngineStrICmp(tok.GetArgument(0), "+action") == 0) {
         OnAction(tok, pOut);
         return 1;

@@ -61,7 +61,7 @@ public:
     };
     // Messages of a judged attempt (m_nVerdict, state 3).
     enum { VERDICT_INVALID, VERDICT_PASSED_OVER, VERDICT_IDLE, VERDICT_DROPPED, VERDICT_COUNT };
-    enum { LEVEL_COUNT = 12, SOUND_COUNT = 12, KEY_ESCAPE = 1, TRY_SLOTS = 3 };
+    enum { LEVEL_COUNT = 12, SOUND_COUNT = 12, KEY_ESCAPE = 1, KEY_START = 200, TRY_SLOTS = 3 };
     // Points never exceed seven digits (the highscore and upload fields).
     enum : unsigned int { SCORE_CAP = 9999999u };
     // Text drawing flags of the display rows and the shell's screens
@@ -119,11 +119,13 @@ public:
     virtual void OnTick(int64_t nElapsed);
     // Once per drawn frame: the shared display.
     virtual void OnDraw(const CApplication::Frame& frame);
-    // "+rhythm" and "+action", from Execute.
+    // "+rhythm" (and its left and right forms) and "+action", from Execute.
     virtual void OnRhythm(CCommandExec::Tokenizer& cmd, CTextOutDevice* pOut);
     virtual void OnAction(CCommandExec::Tokenizer& cmd, CTextOutDevice* pOut);
 
-    // Handles "+rhythm" and "+action"; everything else returns 0.
+    // Handles "+rhythm", "+rhythmleft", "+rhythmright", "+action" and
+    // "+start" (read through HasKeyDown, so the command itself does
+    // nothing); everything else returns 0.
     int ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>* pList) override;
 
     // 1 when fLow <= x < fHigh.
@@ -306,6 +308,8 @@ protected:
     }
 
     // 1 when this tick's input holds a key press (any key when nCode is 0).
+    // The up arrow's code (KEY_START) stands for the start key, whichever
+    // key the player bound to it.
     int HasKeyDown(unsigned int nCode);
     // The chance named by a ...Psb key: per tick 1 in floor(5000 / p), per
     // cycle 1 in floor(100 / p). p <= 0 (or a missing key) never happens;
@@ -373,6 +377,7 @@ protected:
     // Draws every frame (nFrame < 0) or one frame of a sprite at its hot spot taken as screen position.
     void DrawInPlace(CSprite* pSprite, int nFrame, unsigned int nFlags);
     void DrawRow(CFont* pFont, const char* szText, int nRow, unsigned int nFlags);
+    void DrawKeyNames();
     void DrawTextAt(CFont* pFont, const char* szText, int l, int t, int r, int b, unsigned int nFlags,
                     int nOffsetX = 0);
 

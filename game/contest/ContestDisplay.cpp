@@ -18,6 +18,8 @@ const unsigned kFlagsCentred = CContest::TEXT_CENTRED;
 const unsigned kFlagsCentredOne = CContest::TEXT_CENTRED_ONE;
 const unsigned kFlagsCentredMulti = CContest::TEXT_CENTRED_MULTI;
 const int kScreenW = 800, kScreenH = 600;
+// Just below the key help's panel (y 380 to 510).
+const int kKeyNamesY = 508;
 }  // namespace
 
 int CContest::GetTextWidth(CFont* pFont, const char* szText, unsigned int nLength) {
@@ -88,6 +90,20 @@ void CContest::DrawTextAt(CFont* pFont, const char* szText, int l, int t, int rg
     RECT rc = {l, t, rgt, b};
     POINT off = {nOffsetX, 0};
     r->DrawText(szText, static_cast<unsigned>(strlen(szText)), pFont, &rc, nFlags, &off);
+}
+
+// The keys the player bound, under the key help's pictures (which show the
+// default keys): pad buttons once the last press came from a pad.
+void CContest::DrawKeyNames() {
+    const char* szFormat = FindText("game_keys_hint");
+    if (!m_pGame || !szFormat) return;
+    char aszKeys[3][96];
+    const int anActions[3] = {CContestHost::KEYS_START, CContestHost::KEYS_RHYTHM_LEFT, CContestHost::KEYS_RHYTHM_RIGHT};
+    for (int i = 0; i < 3; ++i)
+        if (!m_pGame->DescribeKeys(anActions[i], aszKeys[i], sizeof aszKeys[i])) return;
+    char szLine[400];
+    FormatText(szLine, sizeof szLine, szFormat, "sss", aszKeys[0], aszKeys[1], aszKeys[2]);
+    DrawTextAt(GetFont(CContestHost::FONT_NORMAL), szLine, 0, kKeyNamesY, kScreenW, kScreenH, kFlagsCentredOne);
 }
 
 void CContest::DrawRow(CFont* pFont, const char* szText, int nRow, unsigned int nFlags) {
@@ -229,6 +245,7 @@ void CContest::OnDraw(const CApplication::Frame& frame) {
         ms_fKeyHelpPos = std::fmod(ms_fKeyHelpPos + m_pKeys->GetFPS() * dt, n);
         if (!(ms_fKeyHelpPos >= 0.0f)) ms_fKeyHelpPos = 0.0f;
         DrawInPlace(m_pKeys, EngineFloatToInt(ms_fKeyHelpPos), CRenderDevice::DRAW_COLORKEY);
+        DrawKeyNames();
     }
     DrawRow(fMsg, GetPlayerName(), TXT_NAME, kFlagsCentred);
     const CSportTable::Sport* pSport = CSportTable::Get(m_nSport >= 0 ? m_nSport : CSportTable::IndexOf(GetClass()));

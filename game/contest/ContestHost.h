@@ -25,6 +25,8 @@ public:
     // Game modes (GetGameMode) and the shell states a contest may ask for.
     enum { MODE_TRAINING = 0, MODE_SINGLEPLAYER = 1, MODE_MULTIPLAYER = 2 };
     enum { SHELL_RESULTS = 1, SHELL_PRELIMINARY = 2 };
+    // Actions whose keys DescribeKeys names.
+    enum { KEYS_RHYTHM_LEFT = 0, KEYS_RHYTHM_RIGHT = 1, KEYS_ACTION = 2, KEYS_START = 3, KEYS_PAUSE = 4 };
     // Fonts (GetContestFont).
     enum { FONT_NORMAL = 0, FONT_MESSAGE = 1, FONT_SCORE = 2 };
 
@@ -58,4 +60,16 @@ public:
     // Asks the shell to leave the contest for nShellState (SHELL_*); carried
     // out after the current OnTick.
     virtual void RequestShellState(int nShellState) = 0;
+    // 1 when key nCode is the start key of the events (what the player
+    // bound to "+start"); a host without bindings has the up arrow.
+    virtual int IsStartKey(unsigned nCode) { return nCode == 200; }
+    // The keys bound to an action (KEYS_*) as the key help
+    // names them, pad buttons when the last input came from a pad; null
+    // when the host has no bindings.
+    virtual const char* DescribeKeys(int nAction, char* szBuf, unsigned nSize) {
+        (void)nAction;
+        (void)szBuf;
+        (void)nSize;
+        return nullptr;
+    }
 };

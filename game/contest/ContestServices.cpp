@@ -156,7 +156,9 @@ int CContest::HasKeyDown(unsigned int nCode) {
     if (!in) return 0;
     for (auto it = in->BeginEvents(); it.IsValid(); it.Next()) {
         const CInputDevice::Event& e = it.Value();
-        if (e.nType == CInputDevice::EVENT_KEYDOWN && (nCode == 0 || static_cast<unsigned>(e.nValue) == nCode))
+        if (e.nType != CInputDevice::EVENT_KEYDOWN) continue;
+        unsigned nKey = static_cast<unsigned>(e.nValue);
+        if (nCode == 0 || (nCode == KEY_START ? (m_pGame ? m_pGame->IsStartKey(nKey) : nKey == KEY_START) : nKey == nCode))
             return 1;
     }
     return 0;

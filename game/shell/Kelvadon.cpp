@@ -8,6 +8,7 @@
 #include "engine/core/Config.h"
 #include "engine/core/NumberUtil.h"
 #include "engine/core/Resource.h"
+#include "engine/core/StringUtil.h"
 #include "engine/core/TextOutDevice.h"
 #include "engine/core/Timer.h"
 #include "engine/devices/InputDevice.h"
@@ -120,6 +121,11 @@ void CKelvadon::Construct(int bKids, const char* szConfigFile) {
     m_pConsole = nullptr;
     m_bConsoleOpen = 0;
     m_nSwallowKeyUp = -1;
+    m_nControlsRow = 0;
+    m_bWaitingForKey = 0;
+    m_nRawKeyUp = 0;
+    m_szControlsNote[0] = 0;
+    m_bContestPaused = 0;
     m_bInContestTick = 0;
     m_bPendingState = 0;
     m_nPendingState = 0;
@@ -499,6 +505,7 @@ int CKelvadon::ExecuteTokens(Tokenizer& tok, CTextOutDevice* pOut, CTList<char*>
         return 0;
     }
     if (r) return r;
+    if (tok.GetArgumentCount() > 0 && EngineStrICmp(tok.GetArgument(0), "+pause") == 0) return OnPauseCommand();
     if (m_pContest) return m_pContest->ExecuteTokens(tok, pOut, pCompletion);
     return 0;
 }
@@ -527,6 +534,7 @@ void CKelvadon::SetState(int nState, CClass* pContest) {
         m_pPendingContest = pContest;
         return;
     }
+    m_bContestPaused = 0;
     if (m_nState == STATE_CONTEST && m_pContest) LeaveContest();
     if (nState == STATE_CONTEST) {
         BeginContest(pContest);

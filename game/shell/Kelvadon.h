@@ -132,6 +132,9 @@ public:
     int AddTrainingPoint() override;
     void DrawLoadingProgress(float fProgress) override { DrawLoadingScreen(fProgress, 1); }
     void RequestShellState(int nShellState) override { SetState(nShellState); }
+    // Bindings (ShellControls.cpp).
+    int IsStartKey(unsigned nCode) override;
+    const char* DescribeKeys(int nAction, char* szBuf, unsigned nSize) override;
 
     // Creates the single name field and the players window with its eight
     // fields (Init does this; tests may call it without devices).
@@ -218,6 +221,14 @@ public:
     int GetFocusItem() const;
     // The upload dialog while it is open (ShellUpload.cpp), else null.
     CUploadDialog* GetUploadDialog() const { return m_pUploadDialog; }
+    // The controls screen (ShellControls.cpp): the row of the selected
+    // action, and whether it waits for the key to bind.
+    int GetControlsRow() const { return m_nControlsRow; }
+    int IsWaitingForKey() const { return m_bWaitingForKey; }
+    // The running contest stands still ("+pause"; ShellControls.cpp).
+    int IsContestPaused() const { return m_bContestPaused; }
+    // Puts back the shipped key bindings and writes the user file; 1 on success.
+    int ResetControls();
 
 protected:
     // "Zanderly.cfg" of the game's text archive.
@@ -363,6 +374,21 @@ private:
     int KeyFocusButton(const Screen* pScreen) const;
     // The mouse moved: its hover look leads again; a new button under it clicks.
     void NoteMouseStep(int bMoved, int nHoverItem, int nHoverButton);
+    // Controls screen, pause and pad keys in menus (ShellControls.cpp).
+    void DrawControlsScreen();
+    void TickControlsScreen();
+    int KeyControls(int nKey);
+    void DrawHelpKeys();
+    // The user file written with the bindings as they are now.
+    int SaveControls();
+    // The menu key a pad button stands for (D-pad arrows, A and Start
+    // Enter, B Escape); other keys are themselves.
+    static int MenuKeyOf(int nKey);
+    // "+pause" in a contest: 1 when the command was taken.
+    int OnPauseCommand();
+    // The step of a paused contest: 1 while it stays paused.
+    int PausedContestStep();
+    void DrawPausedContest();
 
     // Keys of every screen and contest (ShellKeys.cpp): Alt+Enter and the
     // console. 1 while the console is open: the step's input is its own.
@@ -449,6 +475,11 @@ private:
     // A contest that ends itself asks for the change from inside its own
     // OnTick; the change is carried out once OnTick has returned, so the
     // contest is never destroyed while one of its operations is still running.
+    int m_nControlsRow;
+    int m_bWaitingForKey;
+    int m_nRawKeyUp;  // the key released before MenuKeyOf, for the controls screen
+    char m_szControlsNote[160];
+    int m_bContestPaused;
     int m_bInContestTick;
     int m_bPendingState;
     int m_nPendingState;

@@ -60,7 +60,9 @@ void CKelvadon::TickFunc() {
     GlobalKeysStep();
     if (StepUploadDialog()) return;
     if (m_nState == STATE_CONTEST) {
+        if (PausedContestStep()) return;
         ExecuteBindings();
+        if (m_bContestPaused) return;
         if (m_pContest) {
             m_bInContestTick = 1;
             m_pContest->OnTick(static_cast<int64_t>(GetTickDuration() * 1000000.0f));
@@ -89,11 +91,14 @@ void CKelvadon::RunCommand(int nCommand) {
         case 302: SetState(STATE_PAUSE); break;
         case 501: GoToMainScreen("0"); break;
         case 502: SetState(STATE_PRELIMINARY); break;
+        case 701: ResetControls(); break;
         default: break;
     }
 }
 
 void CKelvadon::OnKeyUp(int nKey, const Screen* pScreen) {
+    m_nRawKeyUp = nKey;
+    nKey = MenuKeyOf(nKey);
     if (pScreen && pScreen->pfnKeyUp && (this->*pScreen->pfnKeyUp)(nKey)) {
         if (nKey == CInputDevice::KEY_RETURN) PlayMenuSound(MENU_SOUND_CONFIRM);
         return;

@@ -54,13 +54,16 @@ const CKelvadon::Screen CKelvadon::ms_aScreens[] = {
      &K::DrawHighscoreScreen, nullptr, nullptr, &K::KeyHighscores, nullptr, nullptr},
     {2,   K::STATE_MENU,        K::BG_HELP1,  1, -1,
      nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     &K::DrawHelpKeys, nullptr, nullptr, nullptr, nullptr, nullptr},
     {13,  K::STATE_MENU,        K::BG_HELP2,  1, -1,
      nullptr, nullptr, nullptr, nullptr,
-     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     &K::DrawHelpKeys, nullptr, nullptr, nullptr, nullptr, nullptr},
     {15,  K::STATE_MENU,        K::BG_HELP3,  1, -1,
      "menu_help_caption", nullptr, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {30,  K::STATE_MENU,        K::BG_HIGH,   0, -1,
+     "menu_controls_caption", nullptr, nullptr, nullptr,
+     &K::DrawControlsScreen, nullptr, &K::TickControlsScreen, &K::KeyControls, nullptr, nullptr},
     {100, K::STATE_MENU,        K::BG_EXIT,   0, -1,
      nullptr, nullptr, "menu_exit_caption", nullptr,
      &K::DrawExitScreen, nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -159,6 +162,7 @@ void CKelvadon::DrawFunc(const Frame& frame) {
     if (m_nState == STATE_CONTEST) {
         rd->Clear(0, 0xFF808080, 0.0f, 0);
         if (m_pContest) m_pContest->OnDraw(frame);
+        DrawPausedContest();
     } else {
         DrawMenuScreen(frame);
         if (m_pUploadDialog) m_pUploadDialog->OnDraw(rd);

@@ -292,8 +292,8 @@ void HelpPage(Output& out, int page) {
             uint32_t c = i < 3 ? pal::Teal : (i < 6 ? pal::Yellow : pal::Red);
             FillStroke(cr, c, pal::Ink, 2.2);
         }
-        HelpText(cr, {"Tap the Left and Right arrow keys in turn", "to build up speed: keep the rhythm steady,",
-                      "or the power bar drops again.", "A sprint starts with the Up arrow key."},
+        HelpText(cr, {"Tap the two rhythm keys in turn", "to build up speed: keep the rhythm steady,",
+                      "or the power bar drops again.", "Change the keys under Controls on the title."},
                  420);
     } else if (page == 2) {
         Board(cr, 60, 75, 680, 290);
@@ -321,7 +321,7 @@ void HelpPage(Output& out, int page) {
         SetColor(cr, 0xFFFFFF);
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
-        HelpText(cr, {"Press SPACE at the right moment to jump,", "throw or lift.",
+        HelpText(cr, {"Press the action key at the right moment", "to jump, throw or lift.",
                       "Watch your heart: run flat out for too long", "and your athlete runs out of breath!"},
                  420);
     } else {
@@ -657,7 +657,8 @@ void MakeItemButtons(Output& out) {
         {12, "Continue", {600, 540, 780, 590}},     {13, "Next page", {600, 540, 780, 590}},
         {14, "Pause", {20, 540, 200, 590}},         {15, "Next page", {600, 540, 780, 590}},
         {16, "Resume", {600, 540, 780, 590}},       {17, "Main menu", {20, 540, 200, 590}},
-        {18, "OK", {600, 540, 780, 590}},           {100, "Exit", {600, 540, 780, 590}},
+        {18, "OK", {600, 540, 780, 590}},           {30, "Controls", {20, 540, 200, 590}},
+        {31, "Reset keys", {310, 540, 490, 590}},   {100, "Exit", {600, 540, 780, 590}},
     };
     const char* looks[] = {"NM", "MO", "PR"};
     for (int look = 0; look < 3; ++look) {

@@ -108,7 +108,16 @@ int SDLButtonToIndex(Uint8 b) {
 // Far enough in the past that the first press is never a double click.
 const int64_t kNeverPressed = INT64_MIN / 2;
 
-bool IsInputEvent(Uint32 type) { return type >= SDL_KEYDOWN && type <= SDL_MOUSEWHEEL; }
+bool IsInputEvent(Uint32 type) {
+    return (type >= SDL_KEYDOWN && type <= SDL_MOUSEWHEEL) || CGamepadsSDL::StaticIsPadEvent(type);
+}
+
+// Keyboard and mouse, then joysticks and game controllers: the watch copies
+// what the device needs, the rest would only pile up in SDL's queue.
+void FlushInputEvents() {
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_CONTROLLERDEVICEREMAPPED);
+}
 }  // namespace
 
 CInputDeviceSDL::CInputDeviceSDL()
@@ -130,6 +139,7 @@ void CInputDeviceSDL::ResetState() {
     m_nMouseX = m_nMouseY = 0;
     m_bHavePosition = 0;
     for (int64_t& t : m_anLastDown) t = kNeverPressed;
+    m_Gamepads.ForgetHeld();
 }
 
 int CInputDeviceSDL::Init(HWND hWnd) {
@@ -144,7 +154,9 @@ int CInputDeviceSDL::Init(HWND hWnd) {
     m_bFocus = 1;
     SDL_AddEventWatch(&StaticEventWatch, this);
     // Events queued before the watch existed belong to nobody: drop them.
-    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    // The pads there already are opened by Init itself.
+    FlushInputEvents();
+    m_Gamepads.Init();
     SDL_StartTextInput();
     m_bInit = 1;
     return 1;
@@ -153,6 +165,7 @@ int CInputDeviceSDL::Init(HWND hWnd) {
 void CInputDeviceSDL::Exit() {
     if (!m_bInit) return;
     SDL_DelEventWatch(&StaticEventWatch, this);
+    m_Gamepads.Exit();
     m_bInit = 0;
     m_pWindow = nullptr;
     m_nWindowID = 0;
@@ -182,7 +195,7 @@ void CInputDeviceSDL::Update(const int64_t& nTime) {
     SDL_PumpEvents();
     // The watch already holds copies; the originals would only pile up in
     // SDL's queue.
-    SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    FlushInputEvents();
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_aWork.RemoveAll();
@@ -225,6 +238,13 @@ void CInputDeviceSDL::HandleEvent(const SDL_Event& e, int64_t nNow) {
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
             m_bFocus = 1;
         }
+        return;
+    }
+    if (CGamepadsSDL::StaticIsPadEvent(e.type)) {
+        // Connections count at any time; presses only with the focus.
+        bool bPress = e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP ||
+                      e.type == SDL_CONTROLLERAXISMOTION;
+        if (!bPress || m_bFocus) m_Gamepads.HandleEvent(e, &StaticPadKey, this);
         return;
     }
     if (!m_bFocus) return;
@@ -332,6 +352,14 @@ void CInputDeviceSDL::HandleEvent(const SDL_Event& e, int64_t nNow) {
     }
 }
 
+void CInputDeviceSDL::StaticPadKey(void* pUser, unsigned nCode, int bDown) {
+    CInputDeviceSDL* self = static_cast<CInputDeviceSDL*>(pUser);
+    if (nCode >= 256) return;
+    // Two pads may hold the same button: the key is up once neither does.
+    self->m_abKeys[nCode] = self->m_Gamepads.IsHeld(nCode) ? 128 : 0;
+    self->AddEvent(bDown ? EVENT_KEYDOWN : EVENT_KEYUP, int(nCode), 0);
+}
+
 POINT CInputDeviceSDL::GetMousePosition() { return POINT{m_nMouseX, m_nMouseY}; }
 
 void CInputDeviceSDL::OnCmdInputinfo(CCommandExec::Tokenizer* pTok, CTextOutDevice* pOut) {
@@ -342,6 +370,8 @@ void CInputDeviceSDL::OnCmdInputinfo(CCommandExec::Tokenizer* pTok, CTextOutDevi
         if (StaticKeyCodeToScancode(c) != SDL_SCANCODE_UNKNOWN) ++keys;
     pOut->Logf("Keyboard:     %d keys\n", keys);
     pOut->Logf("Mouse:        %d buttons, %d axes\n", int(BUTTON_COUNT), 3);
+    if (m_Gamepads.GetCount() == 0) pOut->Logf("Gamepads:     none connected\n");
+    for (int i = 0; i < m_Gamepads.GetCount(); ++i) pOut->Logf("Gamepad %d:    %s\n", i + 1, m_Gamepads.GetName(i));
 }
 
 unsigned CInputDeviceSDL::StaticScancodeToKeyCode(SDL_Scancode nScancode) {

@@ -17,8 +17,13 @@
 // Mouse: buttons 0 left, 1 right, 2 middle, 3 first extra; a press within
 // 333333 us of the previous press of the same button adds a double click;
 // positions are mapped from window to back-buffer pixels through the
-// viewport the render device or game frame sets. Main thread only (the
-// watch takes a lock because SDL may call it from the thread that pushes).
+// viewport the render device or game frame sets.
+//
+// Gamepads (CGamepadsSDL): buttons and triggers arrive as key events with
+// the KEY_PAD_* codes and read as pressed like keys; they have no
+// characters and no automatic repeat. Pads may come and go at any time.
+// Main thread only (the watch takes a lock because SDL may call it from the
+// thread that pushes).
 #pragma once
 
 #include <SDL.h>
@@ -28,6 +33,7 @@
 
 #include "engine/core/TArray.h"
 #include "engine/devices/InputDevice.h"
+#include "engine/devices/sdl/GamepadsSDL.h"
 
 class CInputDeviceSDL : public CInputDevice {
     ENGINE_DECLARE_CLASS(CInputDeviceSDL)
@@ -61,6 +67,8 @@ public:
 
     // 1 while the game window has the keyboard focus.
     int HasFocus() const { return m_bFocus; }
+    // The connected gamepads.
+    const CGamepadsSDL& GetGamepads() const { return m_Gamepads; }
 
     // Engine key code of an SDL scancode; 0 when it has none.
     static unsigned StaticScancodeToKeyCode(SDL_Scancode nScancode);
@@ -80,6 +88,7 @@ private:
     void HandleEvent(const SDL_Event& e, int64_t nNow);
     void AddChar(int c);
     void ResetState();
+    static void StaticPadKey(void* pUser, unsigned nCode, int bDown);
 
     SDL_Window* m_pWindow;
     uint32_t m_nWindowID;
@@ -102,4 +111,6 @@ private:
     int m_bHavePosition;
     unsigned char m_abButtons[BUTTON_COUNT];
     int64_t m_anLastDown[BUTTON_COUNT];
+
+    CGamepadsSDL m_Gamepads;
 };

@@ -11,6 +11,7 @@
 #include "engine/core/StringUtil.h"
 #include "engine/core/TextOutDevice.h"
 #include "engine/devices/InputDevice.h"
+#include "engine/devices/sdl/GamepadsSDL.h"
 #include "engine/devices/sdl/InputDeviceSDL.h"
 
 namespace {
@@ -58,9 +59,15 @@ unsigned char KeyCodeOf(const char* w, size_t n) {
 const Uint8 kSdlButtons[4] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1};
 }  // namespace
 
-CInputScript::CInputScript() : m_aActions(64), m_nNext(0), m_nMouseX(0), m_nMouseY(0) {}
+CInputScript::CInputScript() : m_aActions(64), m_nNext(0), m_nMouseX(0), m_nMouseY(0) {
+    for (int& i : m_anPadID) i = -1;
+    for (void*& p : m_apPadJoystick) p = nullptr;
+}
 
-CInputScript::~CInputScript() { Clear(); }
+CInputScript::~CInputScript() {
+    Clear();
+    DetachPads();
+}
 
 void CInputScript::Clear() {
     for (int i = 0; i < m_aActions.GetCount(); ++i) free(m_aActions[i].szText);
@@ -142,6 +149,9 @@ int CInputScript::ParseLine(const char* p, size_t n, Action* a) {
         if (!WordNumber(w, wn, -100000, 100000, &y)) return 0;
         a->nX = static_cast<int>(x);
         a->nY = static_cast<int>(y);
+    } else if (WordIs(w, wn, "pad")) {
+        if (!ParsePad(p, end, a)) return 0;
+        return 1;
     } else if (WordIs(w, wn, "text") || WordIs(w, wn, "cmd")) {
         a->nType = WordIs(w, wn, "text") ? ACTION_TEXT : ACTION_CMD;
         // The rest of the line, one separating blank dropped, as written.
@@ -156,6 +166,36 @@ int CInputScript::ParseLine(const char* p, size_t n, Action* a) {
         return 1;
     } else {
         return 0;
+    }
+    wn = NextWord(&p, end, &w);
+    return wn == 0 || w[0] == '#';
+}
+
+int CInputScript::ParsePad(const char* p, const char* end, Action* a) {
+    const char* w;
+    size_t wn = NextWord(&p, end, &w);
+    long n = 0;
+    if (!WordNumber(w, wn, 0, MAX_VIRTUAL_PADS - 1, &n)) return 0;
+    a->nX = static_cast<int>(n);
+    wn = NextWord(&p, end, &w);
+    if (WordIs(w, wn, "attach") || WordIs(w, wn, "detach")) {
+        a->nType = WordIs(w, wn, "attach") ? ACTION_PAD_ATTACH : ACTION_PAD_DETACH;
+    } else if (WordIs(w, wn, "axis")) {
+        a->nType = ACTION_PAD_AXIS;
+        wn = NextWord(&p, end, &w);
+        a->nValue = KeyCodeOf(w, wn);
+        if (a->nValue != CInputDevice::KEY_PAD_LEFTTRIGGER && a->nValue != CInputDevice::KEY_PAD_RIGHTTRIGGER) return 0;
+        long v = 0;
+        wn = NextWord(&p, end, &w);
+        if (!WordNumber(w, wn, 0, 32767, &v)) return 0;
+        a->nY = static_cast<int>(v);
+    } else {
+        a->nType = ACTION_PAD_KEY;
+        a->nValue = KeyCodeOf(w, wn);
+        if (!CInputDevice::StaticIsPadKey(static_cast<unsigned>(a->nValue))) return 0;
+        wn = NextWord(&p, end, &w);
+        if (WordIs(w, wn, "down")) a->bDown = 1;
+        else if (!WordIs(w, wn, "up")) return 0;
     }
     wn = NextWord(&p, end, &w);
     return wn == 0 || w[0] == '#';
@@ -268,5 +308,85 @@ void CInputScript::Push(const Action& a, HWND hWnd, CInputDevice* pInput, CComma
         case ACTION_CMD:
             if (pExec && !pExec->Execute(a.szText, pOut, nullptr) && pOut) pOut->Log("Command not found.\n");
             break;
+        default:
+            PushPad(a, pOut);
+            break;
+    }
+}
+
+namespace {
+// SDL's device index of the joystick with instance nID, or -1.
+int DeviceIndexOf(SDL_JoystickID nID) {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickGetDeviceInstanceID(i) == nID) return i;
+    return -1;
+}
+
+// Trigger travel 0..32767 as the raw axis value SDL maps it from.
+Sint16 TriggerRaw(int nTravel) { return static_cast<Sint16>(nTravel * 2 - 32767); }
+}  // namespace
+
+void CInputScript::PushPad(const Action& a, CTextOutDevice* pOut) {
+    int n = a.nX;
+    // The joystick layer may have been stopped since (the input device's
+    // Exit): then the pad is gone with it and the handle with the pad.
+    SDL_Joystick* pJoy = m_apPadJoystick[n] && SDL_WasInit(SDL_INIT_JOYSTICK)
+                             ? SDL_JoystickFromInstanceID(static_cast<SDL_JoystickID>(m_anPadID[n]))
+                             : nullptr;
+    if (!pJoy) {
+        m_apPadJoystick[n] = nullptr;
+        m_anPadID[n] = -1;
+    }
+    if (a.nType == ACTION_PAD_ATTACH) {
+        if (pJoy) return;
+        SDL_VirtualJoystickDesc d;
+        SDL_zero(d);
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = SDL_CONTROLLER_AXIS_MAX;
+        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        d.name = "Virtual pad";
+        int nIndex = SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_JoystickAttachVirtualEx(&d) : -1;
+        pJoy = nIndex >= 0 ? SDL_JoystickOpen(nIndex) : nullptr;
+        if (!pJoy) {
+            if (pOut) pOut->Logf(CTextOutDevice::LEVEL_ERROR, "Could not attach virtual pad %d: %s\n", n, SDL_GetError());
+            return;
+        }
+        SDL_JoystickSetVirtualAxis(pJoy, SDL_CONTROLLER_AXIS_TRIGGERLEFT, TriggerRaw(0));
+        SDL_JoystickSetVirtualAxis(pJoy, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, TriggerRaw(0));
+        m_apPadJoystick[n] = pJoy;
+        m_anPadID[n] = SDL_JoystickInstanceID(pJoy);
+        return;
+    }
+    if (!pJoy) return;
+    if (a.nType == ACTION_PAD_DETACH) {
+        SDL_JoystickClose(pJoy);
+        int nIndex = DeviceIndexOf(m_anPadID[n]);
+        if (nIndex >= 0) SDL_JoystickDetachVirtual(nIndex);
+        m_apPadJoystick[n] = nullptr;
+        m_anPadID[n] = -1;
+        return;
+    }
+    int nAxis = a.nValue == CInputDevice::KEY_PAD_LEFTTRIGGER    ? SDL_CONTROLLER_AXIS_TRIGGERLEFT
+                : a.nValue == CInputDevice::KEY_PAD_RIGHTTRIGGER ? SDL_CONTROLLER_AXIS_TRIGGERRIGHT
+                                                                 : -1;
+    if (nAxis >= 0) {
+        int nTravel = a.nType == ACTION_PAD_AXIS ? a.nY : (a.bDown ? 32767 : 0);
+        SDL_JoystickSetVirtualAxis(pJoy, nAxis, TriggerRaw(nTravel));
+        return;
+    }
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        if (CGamepadsSDL::StaticButtonToKeyCode(b) == static_cast<unsigned>(a.nValue))
+            SDL_JoystickSetVirtualButton(pJoy, b, a.bDown ? 1 : 0);
+}
+
+void CInputScript::DetachPads() {
+    for (int n = 0; n < MAX_VIRTUAL_PADS; ++n) {
+        if (!m_apPadJoystick[n]) continue;
+        Action a;
+        memset(&a, 0, sizeof a);
+        a.nType = ACTION_PAD_DETACH;
+        a.nX = n;
+        PushPad(a, nullptr);
     }
 }

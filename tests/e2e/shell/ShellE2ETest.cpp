@@ -364,7 +364,7 @@ TEST_F(GameRun, LfSettingsFromAnEditorKeepTheirBindings) {
     ASSERT_EQ(Run("2 cmd quit\n"), 0) << Log();
     std::string back = ReadAll(dir + "/Zanderly.cfg");
     EXPECT_NE(back.find("bind a +action \r\n"), std::string::npos) << back;
-    EXPECT_NE(back.find("bind left +rhythm \r\n"), std::string::npos) << back;
+    EXPECT_NE(back.find("bind left +rhythmleft \r\n"), std::string::npos) << back;
     EXPECT_FALSE(Exists(dir + "/Zanderly.cfg.damaged"));
 }
 

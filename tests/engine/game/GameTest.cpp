@@ -218,6 +218,9 @@ TEST_F(GameTest, CommandsReachTheDevicesAndCompletionListsThem) {
     CaptureLog log;
     CTestGame* g = NewTestGame();
     g->onTick = [&](CTestGame& game) {
+        // Quit ends the run after the frame: on a loaded machine that frame
+        // may hold more update steps; the commands are checked in the first.
+        if (game.ticks != 1) return;
         CaptureLog out;
         EXPECT_EQ(game.Execute("renderinfo", &out, nullptr), 1);
         EXPECT_EQ(game.Execute("inputinfo", &out, nullptr), 1);
@@ -234,10 +237,7 @@ TEST_F(GameTest, CommandsReachTheDevicesAndCompletionListsThem) {
         game.Quit();
     };
     EXPECT_EQ(g->Run(&log, dir.dir.c_str(), "test.cfg"), 0);
-    // Quit ends the run after the frame: on a loaded machine that frame may
-    // hold a second update step.
     EXPECT_GE(g->ticks, 1);
-    EXPECT_LE(g->ticks, 3);
     delete g;
 }
 

@@ -243,7 +243,7 @@ TEST_F(InputDeviceSDLTest, MousePositionThroughTheLetterbox) {
     EXPECT_EQ(Step(3), (std::vector<Ev>{{CInputDevice::EVENT_MOUSEWHEEL, -240, 0}}));
 }
 
-TEST(InputDeviceSDLTables, EveryNamedPCKeyHasAScancodeBothWays) {
+TEST(InputDeviceSDLTables, EveryNamedKeyboardKeyHasAScancodeBothWays) {
     const std::string unreachable[] = {"@", ":", "_", "ax", "unlabled", "abnt_c2", "wake"};
     int named = 0;
     for (unsigned c = 0; c < 256; ++c) {
@@ -254,6 +254,11 @@ TEST(InputDeviceSDLTables, EveryNamedPCKeyHasAScancodeBothWays) {
             continue;
         }
         ++named;
+        if (CInputDevice::StaticIsPadKey(c)) {
+            // Pad buttons come from the controller layer, never a keyboard.
+            EXPECT_EQ(sc, SDL_SCANCODE_UNKNOWN) << name;
+            continue;
+        }
         bool expectMissing = false;
         for (const std::string& u : unreachable) expectMissing |= u == name;
         if (expectMissing) {
@@ -316,7 +321,8 @@ TEST_F(InputDeviceSDLTest, KeyNamesAndInputinfoCommand) {
     CaptureOut out;
     EXPECT_EQ(m_pDev->Execute("InputInfo", &out, nullptr), 1);
     EXPECT_EQ(out.text,
-              "Input device: CInputDeviceSDL\nKeyboard:     137 keys\nMouse:        4 buttons, 3 axes\n");
+              "Input device: CInputDeviceSDL\nKeyboard:     137 keys\nMouse:        4 buttons, 3 axes\n"
+              "Gamepads:     none connected\n");
     EXPECT_EQ(m_pDev->Execute("renderinfo", &out, nullptr), 0);
     CTList<char*> names;
     m_pDev->Execute("inp", &out, &names);

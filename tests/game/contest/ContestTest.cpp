@@ -338,15 +338,21 @@ TEST(ContestDisplay, ClockAndPowerBar) {
     EXPECT_EQ(CContest::GetPowerbarFrame(11, 12), 2);
 }
 
-TEST(ContestCommands, RhythmAndActionOnly) {
+TEST(ContestCommands, RhythmActionAndStartOnly) {
     CTestContest c;
     c.Arm();
+    // The left and right rhythm keys are both rhythm presses.
     EXPECT_EQ(c.Execute("+RHYTHM", nullptr, nullptr), 1);
-    EXPECT_EQ(c.m_nPresses, 1u);
+    EXPECT_EQ(c.Execute("+rhythmleft", nullptr, nullptr), 1);
+    EXPECT_EQ(c.Execute("+rhythmright", nullptr, nullptr), 1);
+    EXPECT_EQ(c.m_nPresses, 3u);
     EXPECT_EQ(c.Execute("+action", nullptr, nullptr), 1);
+    EXPECT_EQ(c.Execute("+start", nullptr, nullptr), 1);
+    EXPECT_EQ(c.m_nPresses, 3u);
     EXPECT_EQ(c.Execute("quit", nullptr, nullptr), 0);
+    EXPECT_EQ(c.Execute("+pause", nullptr, nullptr), 0);
     CTList<char*> list;
-    c.Execute("+r", nullptr, &list);
-    ASSERT_EQ(list.GetCount(), 1);
+    c.Execute("+rhythm", nullptr, &list);
+    ASSERT_EQ(list.GetCount(), 3);
     EXPECT_STREQ(list.GetHead(), "+rhythm");
 }
