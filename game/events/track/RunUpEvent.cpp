@@ -508,6 +508,12 @@ void CRunUpEvent::TickEndPose(float dt) {
 
 void CRunUpEvent::TickEventState(int64_t, float, float) {}
 
+void CRunUpEvent::MoveAlongTrack() {
+    if (!m_bMoving) return;
+    m_fDistance += static_cast<float>(m_nLevel) * m_fDistanceFac + m_fDistanceAdd;
+    m_fSpeed += (static_cast<float>(m_nLevel) - m_fSpeed) * m_fSpeedFollow;
+}
+
 void CRunUpEvent::TickBlackoutState(float dt) {
     Advance(dt);
     TickBlackout();
@@ -517,10 +523,7 @@ void CRunUpEvent::OnTick(int64_t nElapsed) {
     float dt = static_cast<float>(nElapsed) * 0.000001f;
     float fPrev = m_fFrame;
     CountWait(nElapsed);
-    if (m_bMoving) {
-        m_fDistance += static_cast<float>(m_nLevel) * m_fDistanceFac + m_fDistanceAdd;
-        m_fSpeed += (static_cast<float>(m_nLevel) - m_fSpeed) * m_fSpeedFollow;
-    }
+    MoveAlongTrack();
 
     int s = m_nState;
     if (s == STATE_BEFORE) TickIntro();

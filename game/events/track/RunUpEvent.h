@@ -131,6 +131,12 @@ protected:
     virtual void TickBlackoutState(float dt);
     // The athlete is back at the start for another attempt.
     virtual void OnNewAttempt() {}
+    // An idle animation may start (standing, or on the marks before "set");
+    // default: Idle1 with chance g_<P>_IdlePsb, in the base's idle state.
+    virtual void MaybeIdle();
+    // Each tick's move along the track, before the phases; default: while
+    // m_bMoving, the level's step and the speed following the level.
+    virtual void MoveAlongTrack();
     // Every tick after the phases, the distance changes and the finish test,
     // before the end pose and the contest base (which may end the contest
     // in this tick): for what an event does along the track (hurdles).
@@ -160,7 +166,6 @@ protected:
 private:
     void CountWait(int64_t nElapsed);
     void Countdown(float dt);
-    void MaybeIdle();
     void CutIdleShort();
     void ReadStartFrames();
     void MoveToStartPose(float dt);
