@@ -63,6 +63,7 @@ public:
     int m_bSlowingStops;       // the switch to Run_Stop_M at level 0 (and back to standing) clears m_bMoving
     int m_bNoGun;              // "up" goes straight to the standing phase with the attempt live
     float m_fSpeedFollow;      // share of the level the speed follows per tick
+    float m_fStartDistance;    // where the athlete stands during the intro (track units)
     int m_nFalseStartRow;      // text row of the false-start message (TXT_...)
     const char* m_szIdleSound; // path of the idle animation's sound
     int m_nTrackMapX, m_nTrackMapY;  // track map offsets of DrawTrackScene
