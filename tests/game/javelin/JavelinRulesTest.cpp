@@ -253,7 +253,8 @@ TEST(JavelinRules, TheIdleChanceComesOnlyWhileTheAthleteStillStands) {
     d.Tick();
     EXPECT_EQ(CJavelin::STATE_IDLE1, d.m_nState);
     EXPECT_EQ(1, d.m_bIdle);
-    for (int i = 0; i < 200 && d.m_nState == CJavelin::STATE_IDLE1; ++i) {
+    d.vars["g_JA_Idle1Psb"] = 0;  // one idle, then back to standing
+    for (int i = 0; i < 600 && d.m_nState == CJavelin::STATE_IDLE1; ++i) {
         if (d.m_pAnim == d.m_apIdle[CRunUpEvent::IDLE_CYCLE]) {
             EXPECT_EQ(d.m_apIdleBlink[0], d.m_pEndAnim);
             EXPECT_EQ(d.m_apIdleShadow[0][CRunUpEvent::IDLE_CYCLE], d.m_pShadow);
