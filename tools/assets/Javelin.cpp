@@ -736,7 +736,7 @@ void MakeJavelin(Output& out, const JavelinLayout& layout) {
     MakeBunker(out, layout);
     MakeTrackMarks(out, layout);
     out.SetFamily("javelindisplay");
-    MakeTopDisplay(out, kDir + "JA_Display_T.spr", "Javelin");
+    MakeRangeDisplay(out, kDir + "JA_Display_T.spr", "Javelin");
     MakeKeyHelp(out, kDir + "JA_Keys.spr", "Space to throw!");
     std::printf("zanderly-assets: JA_Run_Cycle step cues: near foot frame %d, far foot frame %d\n", cues[0],
                 cues[1]);

@@ -58,6 +58,9 @@ void MakeJavelinSounds(Output& out);
 // badge, and the key help (Up, Left/Right, and the action key with its line
 // when action is set).
 void MakeTopDisplay(Output& out, const std::string& path, const char* title);
+// The same for the events with three attempts: a panel for each attempt's
+// range (drawn at x 11, 185, 360) and the badge beside the score.
+void MakeRangeDisplay(Output& out, const std::string& path, const char* title);
 void MakeKeyHelp(Output& out, const std::string& path, const char* action);
 void MakeHammer(Output& out);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/TextOutDevice.h"
 #include "engine/devices/SoundDevice.h"
 #include "engine/media/Sprite.h"
 #include "game/contest/SportTable.h"
@@ -492,6 +493,15 @@ void CJavelin::TickEndOverlay(float dt) {
 void CJavelin::NextAttempt(int bAfterBlackout) {
     int slot = m_nTry < TRY_SLOTS ? m_nTry : TRY_SLOTS - 1;
     m_anTryScore[slot] = m_nScore;
+    // One line per attempt, so a scripted run can be judged attempt by attempt.
+    if (CTextOutDevice* log = m_pGame ? m_pGame->GetContestLog() : nullptr) {
+        static const char* const kVerdicts[] = {"invalid", "passed over", "idle"};
+        const char* how = bAfterBlackout ? "blackout"
+                          : m_nState == STATE_VERDICT && m_nVerdict >= 0 && m_nVerdict <= 2 ? kVerdicts[m_nVerdict]
+                                                                                           : "thrown";
+        log->Logf(CTextOutDevice::LEVEL_PROGRESS, "Javelin attempt %d: %s, range %.2f m, points %u\n", m_nTry + 1, how,
+                  static_cast<double>(m_afRange[slot]), m_nScore);
+    }
     ++m_nTry;
     m_pJavelin = nullptr;
     if (bAfterBlackout) {

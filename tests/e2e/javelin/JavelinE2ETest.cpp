@@ -80,11 +80,13 @@ TEST(JavelinE2E, ThreeAttemptsReachResultsAndHighscores) {
     s.Shot(u2 + 460, "passed.png");
     next = u2 + 560;
     s.Key(next, "space");
-    int64_t u3 = next + 80;
+    // A rest at the start before the last run-up, so the pulse falls back
+    // (it only moves once the athlete stands there).
+    int64_t u3 = next + 80, rest = 250;
     s.Key(u3, "up");
-    Tap(s, u3 + 10, u3 + kEarly);
-    s.Key(u3 + kEarly, "space");
-    next = u3 + kEarly + kDecided + kTryDelay;
+    Tap(s, u3 + rest + 10, u3 + rest + kEarly);
+    s.Key(u3 + rest + kEarly, "space");
+    next = u3 + rest + kEarly + kDecided + kTryDelay;
     s.Key(next, "space");
     s.Shot(next + 30, "end.png");
     s.Key(next + 120, "return");
@@ -120,8 +122,11 @@ TEST(JavelinE2E, ThreeAttemptsReachResultsAndHighscores) {
     // sticks in the sector on the infield, above and left of the runway.
     EXPECT_EQ(0, CountColor(flight, kShaft, 0, 65, 800, 535));
     EXPECT_GT(CountColor(landed, kShaft, 0, 120, 560, 340), 3);
-    // After the overstep no javelin lies out there.
+    // After the overstep no javelin lies out there, and the athlete has run
+    // past the zone: the runway beyond the foul line is on the screen.
     EXPECT_EQ(0, CountColor(passed, kShaft, 0, 120, 560, 340));
+    EXPECT_NE(std::string::npos, run.Log().find("Javelin attempt 2: passed over"));
+    EXPECT_NE(std::string::npos, run.Log().find("Javelin attempt 3: thrown"));
 }
 
 TEST(JavelinE2E, APlayerWhoNeverStartsScoresNothing) {
