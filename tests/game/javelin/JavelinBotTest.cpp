@@ -29,4 +29,36 @@ TEST(JavelinBot, TableAndFairSpread) {
         printf("[ table ] %-28s %5u %8.2f %7u %6s %5d\n", rows[i].name, r[i].nLevel, r[i].fRange, r[i].nPoints,
                Rating(r[i].nPoints), r[i].nState);
     }
+    BotResult zero = RunLevelZeroBot(9, 700);
+    printf("[ table ] %-28s %5u %8.2f %7u %6s %5d\n", "9/s, stops 600 before, level 0", zero.nLevel, zero.fRange,
+           zero.nPoints, Rating(zero.nPoints), zero.nState);
+    for (size_t i = 0; i < n; ++i) EXPECT_TRUE(r[i].nState == CJavelin::STATE_DECIDED || i == 4) << rows[i].name;
+    // Timing: the ideal point beats early and late releases at the same
+    // pace; before the zone or past the line there is nothing but the
+    // run-up's points, and a release at level 0 goes nowhere.
+    for (int k : {1, 2}) {
+        EXPECT_GT(r[0].fRange, r[k].fRange) << rows[k].name;
+        EXPECT_GT(r[0].nPoints, r[k].nPoints) << rows[k].name;
+    }
+    EXPECT_EQ(0.0f, r[3].fRange);
+    EXPECT_EQ(CContest::STATE_VERDICT, r[4].nState);
+    EXPECT_EQ(0u, r[4].nPoints);
+    EXPECT_LT(r[3].nPoints * 3, r[0].nPoints) << "a throw that goes nowhere is bad";
+    EXPECT_EQ(0u, zero.nLevel);
+    EXPECT_EQ(0.0f, zero.fRange);
+    // Even tapping beats uneven tapping; faster runs throw further.
+    EXPECT_GT(r[0].nPoints, r[5].nPoints);
+    EXPECT_GT(r[0].fRange, r[6].fRange);
+    EXPECT_GT(r[6].fRange, r[7].fRange);
+    EXPECT_GT(r[7].fRange, r[8].fRange);
+    // A strong release near the ideal point: 85 to 92 m; a middling one
+    // 60 to 70 m; the best inside the default table's top places (3500,
+    // 3000, ...), a middling one in its lower half.
+    EXPECT_GT(r[0].fRange, 85.0f);
+    EXPECT_LT(r[0].fRange, 92.5f);
+    EXPECT_GT(r[7].fRange, 60.0f);
+    EXPECT_LT(r[7].fRange, 70.0f);
+    EXPECT_GT(r[0].nPoints, 3000u);
+    EXPECT_LT(r[0].nPoints, 3700u);
+    EXPECT_LT(r[7].nPoints, 2500u);
 }

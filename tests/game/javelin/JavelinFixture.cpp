@@ -149,6 +149,37 @@ BotResult RunBot(double fRate, double fJitter, float fBefore, unsigned int nSeed
     c.ToVerdict();
     r.nState = c.m_nState;
     r.fRange = c.m_afRange[0];
+    c.Tick();  // a voided attempt's points go in its first tick
+    r.nPoints = c.m_nScore;
+    return r;
+}
+
+BotResult RunLevelZeroBot(double fRate, float fStopBefore) {
+    auto cp = MakeJavelin();
+    CTestJavelin& c = *cp;
+    BotResult r = {-1, 0, 0, 0};
+    if (!c.bReady) return r;
+    c.ToStanding();
+    int64_t next = -1;
+    bool tapping = true;
+    CCommandExec::Tokenizer tok("+rhythm");
+    for (int i = 0; i < 3000 && (c.m_nState == CJavelin::STATE_STANDING || c.m_nState == CJavelin::STATE_RUNUP); ++i) {
+        if (c.m_nState == CJavelin::STATE_RUNUP && c.FoulLine() - c.P() <= fStopBefore) tapping = false;
+        if (!tapping && c.m_nLevel == 0 && c.m_nState == CJavelin::STATE_RUNUP) c.Release();
+        c.Tick();
+        if (tapping && c.m_bRunning) {
+            if (next < 0) next = c.m_nClock;
+            while (c.m_nClock >= next) {
+                c.OnRhythm(tok, nullptr);
+                next += (int64_t)(1e6 / fRate);
+            }
+        }
+    }
+    r.nLevel = c.m_nThrowLevel;
+    c.ToVerdict();
+    r.nState = c.m_nState;
+    r.fRange = c.m_afRange[0];
+    c.Tick();
     r.nPoints = c.m_nScore;
     return r;
 }

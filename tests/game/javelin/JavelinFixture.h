@@ -54,3 +54,7 @@ struct BotResult {
     unsigned int nLevel;  // at the release
 };
 BotResult RunBot(double fRate, double fJitter, float fBefore, unsigned int nSeed = 1, const std::string& extra = "");
+// A bot that taps at fRate until fStopBefore units before the foul line,
+// then stops and releases as soon as the level has fallen to 0 while the
+// athlete still runs.
+BotResult RunLevelZeroBot(double fRate, float fStopBefore);
