@@ -29,7 +29,7 @@ TEST(JavelinBot, TableAndFairSpread) {
         printf("[ table ] %-28s %5u %8.2f %7u %6s %5d\n", rows[i].name, r[i].nLevel, r[i].fRange, r[i].nPoints,
                Rating(r[i].nPoints), r[i].nState);
     }
-    BotResult zero = RunLevelZeroBot(9, 700);
+    BotResult zero = RunLevelZeroBot(9, 600);
     printf("[ table ] %-28s %5u %8.2f %7u %6s %5d\n", "9/s, stops 600 before, level 0", zero.nLevel, zero.fRange,
            zero.nPoints, Rating(zero.nPoints), zero.nState);
     for (size_t i = 0; i < n; ++i) EXPECT_TRUE(r[i].nState == CJavelin::STATE_DECIDED || i == 4) << rows[i].name;
