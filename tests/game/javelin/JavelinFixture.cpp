@@ -88,7 +88,7 @@ void CTestJavelin::Step(int64_t nInterval) {
     }
 }
 
-void CTestJavelin::Release() {
+void CTestJavelin::Throw() {
     CCommandExec::Tokenizer tok("+action");
     OnAction(tok, nullptr);
 }
@@ -97,7 +97,7 @@ void CTestJavelin::RunUp(int64_t nInterval, float fReleaseBefore, int nMaxTicks)
     m_nNextPress = -1;
     for (int i = 0; i < nMaxTicks; ++i) {
         if (m_nState != STATE_STANDING && m_nState != STATE_RUNUP) return;
-        if (fReleaseBefore >= 0 && m_nState == STATE_RUNUP && FoulLine() - LookAhead() <= fReleaseBefore) Release();
+        if (fReleaseBefore >= 0 && m_nState == STATE_RUNUP && FoulLine() - LookAhead() <= fReleaseBefore) Throw();
         Step(nInterval);
     }
 }
@@ -135,7 +135,7 @@ BotResult RunBot(double fRate, double fJitter, float fBefore, unsigned int nSeed
     for (int i = 0; i < 3000 && (c.m_nState == CJavelin::STATE_STANDING || c.m_nState == CJavelin::STATE_RUNUP); ++i) {
         if (fBefore >= 0 && c.m_nState == CJavelin::STATE_RUNUP && c.FoulLine() - c.P() <= fBefore) {
             r.nLevel = c.m_nLevel;
-            c.Release();
+            c.Throw();
         }
         c.Tick();
         if (c.m_bRunning) {
@@ -165,7 +165,7 @@ BotResult RunLevelZeroBot(double fRate, float fStopBefore) {
     CCommandExec::Tokenizer tok("+rhythm");
     for (int i = 0; i < 3000 && (c.m_nState == CJavelin::STATE_STANDING || c.m_nState == CJavelin::STATE_RUNUP); ++i) {
         if (c.m_nState == CJavelin::STATE_RUNUP && c.FoulLine() - c.P() <= fStopBefore) tapping = false;
-        if (!tapping && c.m_nLevel == 0 && c.m_nState == CJavelin::STATE_RUNUP) c.Release();
+        if (!tapping && c.m_nLevel == 0 && c.m_nState == CJavelin::STATE_RUNUP) c.Throw();
         c.Tick();
         if (tapping && c.m_bRunning) {
             if (next < 0) next = c.m_nClock;

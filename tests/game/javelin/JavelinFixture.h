@@ -33,7 +33,7 @@ public:
     void ToVerdict(int nMaxTicks = 2000);
     // Waits out the verdict and presses a key: the next attempt (or the end).
     void Continue();
-    void Release();
+    void Throw();
     float FoulLine() const { return m_Zone.End(); }
     float P() const { return LookAhead(); }
 
