@@ -273,7 +273,8 @@ void MakeAthlete(Output& out, int cues[2]) {
         startS.push_back(Lerp(stand, r, std::min(1.0, k / 3.0)));
     }
     auto startM = Range(6, [&](int i) { return Carry(RunPose(step * (9 + i), 0.82 + i * 0.03, 0.2)); });
-    auto cycle = Range(12, [&](int i) { return Carry(RunPose(step * i, 0.95, 0.2), 0.05 * std::sin(step * i * 2)); });
+    // The sprint's full stride, so the sprint's frame rates keep the feet planted.
+    auto cycle = Range(12, [&](int i) { return Carry(RunPose(step * i, 1.0, 0.2), 0.05 * std::sin(step * i * 2)); });
     auto stopM = Range(6, [&](int i) { return Carry(RunPose(step * i, 0.9 - i * 0.1, 0.2 - i * 0.025)); });
     std::vector<Pose> stopS;
     for (int i = 0; i < 4; ++i) stopS.push_back(Lerp(Carry(RunPose(M_PI + step * i, 0.35 - i * 0.08, 0.1)), stand, i / 4.0));
