@@ -30,6 +30,11 @@ TEST(JavelinBot, TableAndFairSpread) {
                Rating(r[i].nPoints), r[i].nState);
     }
     BotResult zero = RunLevelZeroBot(9, 600);
+    BotResult kids[2] = {RunBot(7, 0, 18, 1, "", true), RunBot(4, 0, 18, 1, "", true)};
+    printf("[ table ] %-28s %5u %8.2f %7u %6s %5d\n", "kids, 7/s, ideal", kids[0].nLevel, kids[0].fRange,
+           kids[0].nPoints, "", kids[0].nState);
+    printf("[ table ] %-28s %5u %8.2f %7u %6s %5d\n", "kids, 4/s, ideal", kids[1].nLevel, kids[1].fRange,
+           kids[1].nPoints, "", kids[1].nState);
     printf("[ table ] %-28s %5u %8.2f %7u %6s %5d\n", "9/s, stops 600 before, level 0", zero.nLevel, zero.fRange,
            zero.nPoints, Rating(zero.nPoints), zero.nState);
     for (size_t i = 0; i < n; ++i) EXPECT_TRUE(r[i].nState == CJavelin::STATE_DECIDED || i == 4) << rows[i].name;
@@ -61,4 +66,9 @@ TEST(JavelinBot, TableAndFairSpread) {
     EXPECT_GT(r[0].nPoints, 3000u);
     EXPECT_LT(r[0].nPoints, 3700u);
     EXPECT_LT(r[7].nPoints, 2500u);
+    // The kids edition reaches the top levels sooner and its points stay
+    // on the kids' own table (1750 at the top).
+    EXPECT_GT(kids[1].fRange, r[8].fRange);
+    EXPECT_GT(kids[0].nPoints, 1250u);
+    EXPECT_LT(kids[0].nPoints, 2000u);
 }

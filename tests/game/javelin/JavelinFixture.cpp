@@ -31,10 +31,12 @@ std::string Slurp(const std::string& path) {
 
 }  // namespace
 
-CTestJavelin::CTestJavelin(const std::string& extra, bool bInit) {
+CTestJavelin::CTestJavelin(const std::string& extra, bool bInit, bool bKids) {
     std::string src = ZANDERLY_TEST_SOURCE_DIR;
     ReadConfig(Slurp(src + "/assets/data/global.cfg"), vars);
     ReadConfig(Slurp(src + "/assets/data/Javelin.cfg"), vars);
+    if (bKids) ReadConfig(Slurp(src + "/assets/data/kids.cfg"), vars);
+    kids = bKids ? 1 : 0;
     // No idle animations, so runs repeat exactly.
     vars["g_JA_Idle1Psb"] = vars["g_JA_Idle2Psb"] = 0;
     ReadConfig(extra, vars);
@@ -113,12 +115,13 @@ void CTestJavelin::Continue() {
     }
 }
 
-std::unique_ptr<CTestJavelin> MakeJavelin(const std::string& extra, bool bInit) {
-    return std::unique_ptr<CTestJavelin>(new CTestJavelin(extra, bInit));
+std::unique_ptr<CTestJavelin> MakeJavelin(const std::string& extra, bool bInit, bool bKids) {
+    return std::unique_ptr<CTestJavelin>(new CTestJavelin(extra, bInit, bKids));
 }
 
-BotResult RunBot(double fRate, double fJitter, float fBefore, unsigned int nSeed, const std::string& extra) {
-    auto cp = MakeJavelin(extra);
+BotResult RunBot(double fRate, double fJitter, float fBefore, unsigned int nSeed, const std::string& extra,
+                 bool bKids) {
+    auto cp = MakeJavelin(extra, true, bKids);
     CTestJavelin& c = *cp;
     BotResult r = {-1, 0, 0, 0};
     if (!c.bReady) return r;

@@ -13,8 +13,9 @@
 class CTestJavelin : public TTestContest<CJavelin> {
 public:
     // Configuration and files; extra "set" lines override the shipped ones.
-    // bInit false leaves Init to the test.
-    explicit CTestJavelin(const std::string& extra = "", bool bInit = true);
+    // bInit false leaves Init to the test; bKids plays the kids edition
+    // (with data/kids.cfg read after the javelin's file, as the game does).
+    explicit CTestJavelin(const std::string& extra = "", bool bInit = true, bool bKids = false);
     // Gives the resources back, so the next contest loads its own files
     // rather than finding these in the resource cache.
     ~CTestJavelin() override { Exit(); }
@@ -42,7 +43,7 @@ public:
 
 // Contests get their run-time class from the allocation, so they are made
 // with new (the sport table finds the javelin by that class).
-std::unique_ptr<CTestJavelin> MakeJavelin(const std::string& extra = "", bool bInit = true);
+std::unique_ptr<CTestJavelin> MakeJavelin(const std::string& extra = "", bool bInit = true, bool bKids = false);
 
 // One bot attempt: tapping at fRate a second (jitter: each interval varies
 // by up to that fraction), the release fBefore units before the foul line
@@ -53,7 +54,8 @@ struct BotResult {
     unsigned int nPoints;
     unsigned int nLevel;  // at the release
 };
-BotResult RunBot(double fRate, double fJitter, float fBefore, unsigned int nSeed = 1, const std::string& extra = "");
+BotResult RunBot(double fRate, double fJitter, float fBefore, unsigned int nSeed = 1, const std::string& extra = "",
+                 bool bKids = false);
 // A bot that taps at fRate until fStopBefore units before the foul line,
 // then stops and releases as soon as the level has fallen to 0 while the
 // athlete still runs.
