@@ -58,8 +58,10 @@ TEST(AssetGenerator, SameBytesOnEveryRun) {
     ASSERT_NE(nullptr, mkdtemp(tmpl));
     std::string dir = tmpl;
     std::vector<std::string> extra;
-    for (const char* flag : {"--sprint-cfg", "--hurdle-cfg"}) {
-        std::string cfg = std::string(src) + (flag[2] == 's' ? "/assets/data/Sprint.cfg" : "/assets/data/Hurdle.cfg");
+    for (const char* flag : {"--sprint-cfg", "--hurdle-cfg", "--javelin-cfg"}) {
+        std::string cfg = std::string(src) + (flag[2] == 's' ? "/assets/data/Sprint.cfg"
+                                              : flag[2] == 'h' ? "/assets/data/Hurdle.cfg"
+                                                               : "/assets/data/Javelin.cfg");
         if (access(cfg.c_str(), R_OK) == 0) extra.insert(extra.end(), {flag, cfg});
     }
     // The long jump's zone and pit marks come from its configuration, as in the build.

@@ -129,6 +129,9 @@ std::vector<SoundCase> Sounds() {
     for (const char* s : {"WL_Red", "WL_Yellow", "WL_Green", "WL_Trans1", "WL_Trans2", "WL_Drop", "WL_Drop_Dumbbell",
                           "WL_Drop_Dumbbell2"})
         v.push_back({std::string("Data/Sounds/Weight/") + s + ".ogg", 0.2, 3, false});
+    for (const char* s : {"JA_Idle1", "JA_Idle2", "JA_Trespass", "JA_Throw", "JA_Jav_Fly1", "JA_Jav_Fly2",
+                          "JA_Jav_Land1", "JA_Jav_Land2"})
+        v.push_back({std::string("Data/Sounds/Javelin/") + s + ".ogg", 0.05, 3, false});
     return v;
 }
 

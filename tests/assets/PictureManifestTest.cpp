@@ -16,7 +16,8 @@
 
 namespace {
 
-const std::string kUi = "Data/Surfaces/UI/", kSp = "Data/Surfaces/Sprint/", kHr = "Data/Surfaces/Hurdle/";
+const std::string kUi = "Data/Surfaces/UI/", kSp = "Data/Surfaces/Sprint/", kHr = "Data/Surfaces/Hurdle/",
+                  kJa = "Data/Surfaces/Javelin/";
 
 // 24-bit pixel at x, y as 0xRRGGBB (the generator writes 24-bit pictures).
 uint32_t Pixel(CBitmap* b, int x, int y) {
@@ -97,6 +98,20 @@ std::vector<SpriteCase> Sprites() {
                           "WL_Stop", "WL_Trans1", "WL_Trans2", "WL_Idle_Blink", "WL_Idle_Blink2", "WL_Keys"})
         v.push_back({wl + a + ".spr", -1, true});
     v.push_back({wl + "WL_Display_T.spr", -1, false});
+    v.push_back({kJa + "JA_Display_T.spr", -1, false});
+    v.push_back({kJa + "JA_Keys.spr", -1, true});
+    v.push_back({kJa + "JA_Track_Tiles.spr", -1, true});
+    v.push_back({kJa + "JA_Javelin_Land.spr", -1, true});
+    for (const char* a : {"JA_Run_Start_S", "JA_Run_Start_M", "JA_Run_Stop_S", "JA_Run_Stop_M", "JA_Run_Cycle",
+                          "JA_Look_Cycle", "JA_Look_Down", "JA_Idle1_Start", "JA_Idle1_Stop", "JA_Idle1_Cycle",
+                          "JA_Idle2_Start", "JA_Idle2_Stop", "JA_Idle2_Cycle"}) {
+        v.push_back({kJa + a + ".spr", -1, true});
+        v.push_back({kJa + a + "_Shad.spr", -1, true});
+    }
+    for (const char* a : {"JA_Throw_S", "JA_Throw_M", "JA_Throw_Shad_S", "JA_Throw_Shad_M", "JA_Idle1_Blink",
+                          "JA_Idle2_Blink", "JA_End_Happy", "JA_End_Happy_Blink", "JA_End_Unhappy",
+                          "JA_End_Unhappy_Blink"})
+        v.push_back({kJa + a + ".spr", -1, true});
     return v;
 }
 

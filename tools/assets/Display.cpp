@@ -94,6 +94,52 @@ void MakeTopDisplay(Output& out, const std::string& path, const char* title) {
     out.WriteSheetSprite(path, 0, s, km);
 }
 
+void MakeRangeDisplay(Output& out, const std::string& path, const char* title) {
+    // The three attempts' ranges are drawn at x 11, 185 and 360 ("00.00"),
+    // the score at 605: a numbered panel for each attempt, the badge
+    // between the last one and the score.
+    Sheet s;
+    KeyMode km;
+    km.opaque = true;
+    const int xs[3] = {4, 178, 353};
+    for (int i = 0; i < 3; ++i) {
+        Image im(150, 40);
+        cairo_t* cr = im.Cr();
+        TopBars(cr, xs[i], 22, 150);
+        Inset(cr, 1, 1, 112, 38, 9);
+        cairo_arc(cr, 132, 20, 13, 0, 2 * M_PI);
+        FillStroke(cr, pal::Yellow, pal::Ink, 2.2);
+        SetFont(cr, FACE_COMIC_BOLD, 16);
+        OutlinedText(cr, std::to_string(i + 1), 132, 26, 0.5, pal::Ink, pal::Ink, 0);
+        s.Add(std::move(im), xs[i], 22);
+    }
+    {
+        Image im(92, 40);
+        cairo_t* cr = im.Cr();
+        TopBars(cr, 506, 22, 92);
+        Panel(cr, 2, 4, 88, 32, 14, pal::Yellow, pal::Orange, 2.2);
+        SetFont(cr, FACE_COMIC_BOLD, 15);
+        OutlinedText(cr, title, 46, 25, 0.5, 0xFFFFFF, pal::Ink, 1.8);
+        s.Add(std::move(im), 506, 22);
+    }
+    {
+        Image im(120, 40);
+        cairo_t* cr = im.Cr();
+        TopBars(cr, 598, 22, 120);
+        Inset(cr, 1, 1, 118, 38, 9);
+        s.Add(std::move(im), 598, 22);
+    }
+    {
+        Image im(80, 24);
+        cairo_t* cr = im.Cr();
+        TopBars(cr, 718, 24, 80);
+        SetFont(cr, FACE_COMIC_BOLD, 18);
+        OutlinedText(cr, "SCORE", 4, 18, 0, pal::Yellow, pal::Ink, 1.6);
+        s.Add(std::move(im), 718, 24);
+    }
+    out.WriteSheetSprite(path, 0, s, km);
+}
+
 namespace {
 
 void MakeBottomDisplay(Output& out) {

@@ -23,6 +23,24 @@ struct JumpLayout {
     double dispMax = 78;      // g_JU_DispRangeMax: the same for the largest range
     double bestShown = 9.0;   // the largest range the display can show, metres
 };
+// The javelin's geometry, read from data/Javelin.cfg: the track length, the
+// throwing zone and the screen scale of the range, so that the zone marks,
+// the foul line and the sector's distance lines lie where the event draws
+// the athlete and the landed javelin.
+struct JavelinLayout {
+    double trackTiles = 7;       // g_JA_TrackTiles
+    double beginZone = 100;      // g_JA_BeginThrowZone, counted back from the track end
+    double endZone = 12;         // g_JA_EndThrowZone: the foul line
+    double idealPoint = 70;      // g_JA_IdealThrowPoint, counted on from the zone start
+    double dispMin = -120;       // g_JA_DispRangeMin
+    double dispMax = 61;         // g_JA_DispRangeMax
+    double bestRaw = 98;         // largest range before g_JA_RangeMultiplier
+    double rangeMultiplier = 1;  // g_JA_RangeMultiplier
+};
+// Bunker.tga's picture column where a javelin thrown this far sticks.
+double JavelinLandColumn(const JavelinLayout& lay, double metres);
+// Four javelin screens composed with the event's drawing formulas (review).
+bool WriteJavelinScene(const Output& out, const JavelinLayout& lay, const std::string& png);
 
 void MakeFonts(Output& out);
 void MakeUi(Output& out);
@@ -33,11 +51,16 @@ void MakeRope(Output& out);
 void MakeSounds(Output& out);
 void MakeHurdle(Output& out, const TrackLayout& layout);
 void MakeHurdleSounds(Output& out);
+void MakeJavelin(Output& out, const JavelinLayout& layout);
+void MakeJavelinSounds(Output& out);
 
 // Shared display pieces of every event: the top display with the event's
 // badge, and the key help (Up, Left/Right, and the action key with its line
 // when action is set).
 void MakeTopDisplay(Output& out, const std::string& path, const char* title);
+// The same for the events with three attempts: a panel for each attempt's
+// range (drawn at x 11, 185, 360) and the badge beside the score.
+void MakeRangeDisplay(Output& out, const std::string& path, const char* title);
 void MakeKeyHelp(Output& out, const std::string& path, const char* action);
 void MakeHammer(Output& out);
 

@@ -11,8 +11,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -42,12 +44,45 @@ void ReadFinish(const char* path, const char* key, double& finish) {
     }
 }
 
+// The javelin's geometry from its configuration: track, zone, screen scale
+// and the largest range the tables allow (what the event scales by).
+void ReadJavelinConfig(const char* path, JavelinLayout& lay) {
+    std::ifstream f(path);
+    std::string line;
+    std::map<std::string, double> v;
+    while (std::getline(f, line)) {
+        std::istringstream in(line);
+        std::string set, key, val;
+        if (!(in >> set >> key >> val) || set != "set") continue;
+        if (!val.empty() && val.front() == '"') val = val.substr(1);
+        if (!val.empty() && val.back() == '"') val.pop_back();
+        char* end = nullptr;
+        double d = std::strtod(val.c_str(), &end);
+        if (end != val.c_str() && std::isfinite(d)) v[key] = d;
+    }
+    auto get = [&](const char* k, double& out, double lo, double hi) {
+        auto it = v.find(k);
+        if (it != v.end() && it->second >= lo && it->second <= hi) out = it->second;
+    };
+    get("g_JA_TrackTiles", lay.trackTiles, 3, 40);
+    get("g_JA_BeginThrowZone", lay.beginZone, 1, 799);
+    get("g_JA_EndThrowZone", lay.endZone, 0, 798);
+    get("g_JA_IdealThrowPoint", lay.idealPoint, 0, 799);
+    get("g_JA_DispRangeMin", lay.dispMin, -800, 800);
+    get("g_JA_DispRangeMax", lay.dispMax, -800, 800);
+    get("g_JA_RangeMultiplier", lay.rangeMultiplier, 0.001, 1000);
+    auto at = [&](const char* k) { return v.count(k) ? v[k] : 0.0; };
+    double best = at("g_JA_RangeMultiplierMax") * at("g_JA_RangeFactor21") * at("g_JA_RangeFrame01") *
+                  at("g_JA_RangePower12");
+    if (best > 0 && std::isfinite(best)) lay.bestRaw = best;
+}
+
 int Usage() {
     std::fprintf(stderr,
-                 "usage: zanderly-assets generate <out> [--sprint-cfg <file>] [--hurdle-cfg <file>] [--jump-cfg <file>] [--only <family>]\n"
+                 "usage: zanderly-assets generate <out> [--sprint-cfg <file>] [--hurdle-cfg <file>] [--jump-cfg <file>] [--javelin-cfg <file>] [--only <family>]\n"
                  "       zanderly-assets convert <src dir> <out dir>\n"
                  "       zanderly-assets contact <out> <family|scene|screens|sounds> <png> [--sprint-cfg <file>]\n"
-                 "families: fonts ui loading display sprint hurdle rope sounds hammer jump weight\n");
+                 "families: fonts ui loading display sprint hurdle rope sounds hammer jump javelin weight\n");
     return 2;
 }
 
@@ -63,6 +98,7 @@ int main(int argc, char** argv) {
     if (cmd != "generate" && cmd != "contact") return Usage();
     TrackLayout lay;
     JumpLayout jump;
+    JavelinLayout javelin;
     std::set<std::string> only;
     std::string family, png;
     int i = 3;
@@ -79,6 +115,8 @@ int main(int argc, char** argv) {
             ReadJumpLayout(argv[++i], jump);
         else if (!std::strcmp(argv[i], "--hurdle-cfg") && i + 1 < argc)
             ReadFinish(argv[++i], "g_HR_FinishDistance", lay.hurdleFinish);
+        else if (!std::strcmp(argv[i], "--javelin-cfg") && i + 1 < argc)
+            ReadJavelinConfig(argv[++i], javelin);
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
             only.insert(argv[++i]);
         else
@@ -93,6 +131,7 @@ int main(int argc, char** argv) {
             if (fam == "athlete" || fam == "track") fam = "sprint";
             if (fam == "jumptrack") fam = "jump";
             if (fam == "hammer") return !std::strcmp(f, "hammer") || !std::strcmp(f, "fonts");
+            if (fam == "javelintrack" || fam == "javelindisplay" || fam == "javelinscene") fam = "javelin";
             if (fam == "screens") return !std::strcmp(f, "ui") || !std::strcmp(f, "fonts");
             if (fam == "sounds" && !std::strcmp(f, "weight")) return true;
             return fam == f || (fam == "sprint" && !std::strcmp(f, "sprint"));
@@ -107,11 +146,13 @@ int main(int argc, char** argv) {
     if (want("hurdle")) MakeHurdle(out, lay);
     if (want("rope")) MakeRope(out);
     if (want("jump")) MakeJump(out, jump);
+    if (want("javelin")) MakeJavelin(out, javelin);
     if (want("sounds")) {
         MakeSounds(out);
         MakeHurdleSounds(out);
         MakeRopeSounds(out);
         MakeJumpSounds(out);
+        MakeJavelinSounds(out);
     }
     if (want("hammer")) MakeHammer(out);
     if (want("weight")) {
@@ -120,7 +161,8 @@ int main(int argc, char** argv) {
     }
     int rc = 0;
     if (cmd == "contact") {
-        bool ok = family == "scene"     ? WriteSprintScene(out, lay, png)
+        bool ok = family == "scene"          ? WriteSprintScene(out, lay, png)
+                  : family == "javelinscene" ? WriteJavelinScene(out, javelin, png)
                   : family == "screens" ? WriteShellScreens(out, png)
                   : family == "sounds"  ? WriteSoundSheet(out, png)
                                         : WriteContactSheet(out, family, png);

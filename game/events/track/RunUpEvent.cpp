@@ -25,7 +25,7 @@ const int64_t kDefaultWait = 15000000;  // the athlete is defaulted
 
 CRunUpEvent::CRunUpEvent()
     : m_States{100, 101, 102, 103, 104}, m_fFinishOffset(0), m_bWaitFromMarks(0), m_bSlowingStops(0), m_bNoGun(0),
-      m_fSpeedFollow(0.03f), m_nFalseStartRow(TXT_BONUS), m_szIdleSound(nullptr), m_nTrackMapX(-460),
+      m_fSpeedFollow(0.03f), m_fStartDistance(0), m_nFalseStartRow(TXT_BONUS), m_szIdleSound(nullptr), m_nTrackMapX(-460),
       m_nTrackMapY(230), m_pAnim(nullptr), m_pEndAnim(nullptr), m_pShadow(nullptr), m_fFrame(0), m_fEndFrame(0),
       m_nWaitTime(0), m_nRestartTime(0), m_fReadyTime(2.0f), m_fGoTime(0), m_fIdleDelay(1.0f), m_fDistance(0),
       m_fSpeed(0), m_bMoving(0), m_bBlinking(1), m_bReadyPlayed(0), m_bSetPlayed(0), m_bEndPose(0), m_bCountdown(0),
@@ -205,7 +205,8 @@ void CRunUpEvent::CutIdleShort() {
 }
 
 void CRunUpEvent::TickIntro() {
-    m_fDistance = m_fSpeed = 0;
+    m_fDistance = m_fStartDistance;
+    m_fSpeed = 0;
     m_bEndPose = 0;
     m_szDisqualifiedNote = nullptr;
     if (static_cast<double>(m_nWaitTime) < GetVarSeconds("g_ContestIntroDelay", kMaxDelaySeconds) * 1000000.0 ||
@@ -508,6 +509,12 @@ void CRunUpEvent::TickEndPose(float dt) {
 
 void CRunUpEvent::TickEventState(int64_t, float, float) {}
 
+void CRunUpEvent::MoveAlongTrack() {
+    if (!m_bMoving) return;
+    m_fDistance += static_cast<float>(m_nLevel) * m_fDistanceFac + m_fDistanceAdd;
+    m_fSpeed += (static_cast<float>(m_nLevel) - m_fSpeed) * m_fSpeedFollow;
+}
+
 void CRunUpEvent::TickBlackoutState(float dt) {
     Advance(dt);
     TickBlackout();
@@ -517,10 +524,7 @@ void CRunUpEvent::OnTick(int64_t nElapsed) {
     float dt = static_cast<float>(nElapsed) * 0.000001f;
     float fPrev = m_fFrame;
     CountWait(nElapsed);
-    if (m_bMoving) {
-        m_fDistance += static_cast<float>(m_nLevel) * m_fDistanceFac + m_fDistanceAdd;
-        m_fSpeed += (static_cast<float>(m_nLevel) - m_fSpeed) * m_fSpeedFollow;
-    }
+    MoveAlongTrack();
 
     int s = m_nState;
     if (s == STATE_BEFORE) TickIntro();

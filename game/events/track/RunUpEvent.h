@@ -63,6 +63,7 @@ public:
     int m_bSlowingStops;       // the switch to Run_Stop_M at level 0 (and back to standing) clears m_bMoving
     int m_bNoGun;              // "up" goes straight to the standing phase with the attempt live
     float m_fSpeedFollow;      // share of the level the speed follows per tick
+    float m_fStartDistance;    // where the athlete stands during the intro (track units)
     int m_nFalseStartRow;      // text row of the false-start message (TXT_...)
     const char* m_szIdleSound; // path of the idle animation's sound
     int m_nTrackMapX, m_nTrackMapY;  // track map offsets of DrawTrackScene
@@ -131,6 +132,12 @@ protected:
     virtual void TickBlackoutState(float dt);
     // The athlete is back at the start for another attempt.
     virtual void OnNewAttempt() {}
+    // An idle animation may start (standing, or on the marks before "set");
+    // default: Idle1 with chance g_<P>_IdlePsb, in the base's idle state.
+    virtual void MaybeIdle();
+    // Each tick's move along the track, before the phases; default: while
+    // m_bMoving, the level's step and the speed following the level.
+    virtual void MoveAlongTrack();
     // Every tick after the phases, the distance changes and the finish test,
     // before the end pose and the contest base (which may end the contest
     // in this tick): for what an event does along the track (hurdles).
@@ -160,7 +167,6 @@ protected:
 private:
     void CountWait(int64_t nElapsed);
     void Countdown(float dt);
-    void MaybeIdle();
     void CutIdleShort();
     void ReadStartFrames();
     void MoveToStartPose(float dt);
