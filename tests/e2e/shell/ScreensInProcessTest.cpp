@@ -497,7 +497,7 @@ TEST_F(ScreensTest, TrainingResultsShowResultRowAndMedal) {
 // progress.
 TEST_F(ScreensTest, ContestLoadingScreenIsAPictureWithAFillingBottle) {
     Image shot, empty, full;
-    auto load = [this](float fProgress, const char* szName) {
+    auto load = [](float fProgress, const char* szName) {
         return [=](CStagedGame* g) {
             g->LoadLoadingScreen();
             g->DrawLoadingScreen(fProgress, 1);
