@@ -589,8 +589,9 @@ void MakeBackgrounds(Output& out) {
                 cairo_fill(cr);
             }
             DrawAthlete(cr, FrontPose(MOOD_JOY, 2.6, -0.6, 0.25, 0.3), 400, 360, 2.6);
-            SetFont(cr, FACE_COMIC_BOLD, 56);
-            OutlinedText(cr, kids ? "Bye bye!" : "See you soon!", 400, 95, 0.5, pal::Yellow, pal::Ink, 4, 3);
+            // The farewell beside the waving athlete, in the sky right of his head.
+            SetFont(cr, FACE_COMIC_BOLD, 46);
+            OutlinedText(cr, kids ? "Bye bye!" : "See you soon!", 628, 104, 0.5, pal::Yellow, pal::Ink, 4, 3);
             Footer(cr);
         };
     };
