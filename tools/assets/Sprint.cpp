@@ -30,9 +30,10 @@ void MakeAthlete(Output& out, int cues[2]) {
     // Start from the blocks: crouch, drive out, first strides; continued by
     // Start_M into the cycle's first phase, a twelfth of a stride per frame.
     std::vector<Pose> startS = StartFromBlocks();
-    auto startM = Range(6, [&](int i) { return RunPose(M_PI + step * i, 1.0, 0.5 - i * 0.04); });
-    auto cycle = Range(12, [&](int i) { return RunPose(step * i, 1.0, 0.26); });
-    auto stopM = Range(6, [&](int i) { return RunPose(step * i, 1.0 - i * 0.09, 0.26 - i * 0.03); });
+    // A sprinter leans well into the run; the stop straightens him up.
+    auto startM = Range(6, [&](int i) { return RunPose(M_PI + step * i, 1.0, 0.55 - i * 0.025); });
+    auto cycle = Range(12, [&](int i) { return RunPose(step * i, 1.0, 0.42); });
+    auto stopM = Range(6, [&](int i) { return RunPose(step * i, 1.0 - i * 0.09, 0.42 - i * 0.055); });
     std::vector<Pose> stopS;
     for (int i = 0; i < 4; ++i)
         stopS.push_back(Lerp(RunPose(M_PI + step * i, 0.45 - i * 0.1, 0.1), StandSide(), i / 4.0));
