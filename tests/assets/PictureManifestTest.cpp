@@ -258,14 +258,14 @@ TEST_F(AssetTest, PicturesAndTrackMapLoad) {
         EXPECT_GT(s->GetBitmap()->GetWidth(), 0u) << n;
         s->Release();
     }
-    // The sprint draws the grass picture four times, 290 pixels apart, and
-    // the track background from y 65 to the bottom bar.
+    // The sprint draws the band four times, 290 pixels apart, and the
+    // background from y 65 across the screen (that the two paint every scene
+    // pixel is checked on the composed scene).
     CSurface* grass = Load<CSurface>("Data/Surfaces/Run/Grass.tga");
     CSurface* track = Load<CSurface>("Data/Surfaces/Run/Track.tga");
     ASSERT_TRUE(grass && track);
     EXPECT_GE(grass->GetBitmap()->GetWidth(), 870u);
     EXPECT_EQ(800u, track->GetBitmap()->GetWidth());
-    EXPECT_GE(track->GetBitmap()->GetHeight(), 470u);
     grass->Release();
     track->Release();
 

@@ -115,3 +115,41 @@ TEST_F(AssetTest, HelpEventLabelsStandClear) {
         EXPECT_LT(worst, 120) << "a coloured drawing in the label row at " << wx << "," << wy;
     }
 }
+
+TEST_F(AssetTest, FarewellStaysClearOfTheWavingAthlete) {
+    // Both exit screens show the same athlete at the same place under a
+    // different sky and farewell. In the sky above the stands, the pixels the
+    // two share are the athlete (the floodlights at the sides left out); a
+    // farewell's letters are its yellow fill where the two differ (the kids'
+    // yellow balloon at the left left out). The boxes must not meet.
+    Screen normal(Load<CSprite>(kUi + "EXIT_Bgrnd.spr")), kids(Load<CSprite>(kUi + "EXIT_Bgrnd-K.spr"));
+    ASSERT_TRUE(normal.Ok() && kids.Ok());
+    Box athlete{800, 600, 0, 0}, text[2] = {{800, 600, 0, 0}, {800, 600, 0, 0}};
+    auto grow = [](Box& b, int x, int y) {
+        b = {std::min(b.l, x), std::min(b.t, y), std::max(b.r, x + 1), std::max(b.b, y + 1)};
+    };
+    for (int y = 0; y < 115; ++y)
+        for (int x = 200; x < 800; ++x) {
+            uint32_t a = normal.At(x, y), k = kids.At(x, y);
+            if (a != k && a == 0xFFD93B) grow(text[0], x, y);
+            if (a != k && k == 0xFFD93B) grow(text[1], x, y);
+        }
+    // Where the two farewells overlap, their outlines and shadows can match:
+    // those pixels (within 6 of a farewell's fill) are not the athlete.
+    auto nearText = [&](int x, int y) {
+        for (const Box& t : text)
+            if (x >= t.l - 6 && x < t.r + 6 && y >= t.t - 6 && y < t.b + 6) return true;
+        return false;
+    };
+    for (int y = 0; y < 115; ++y)
+        for (int x = 200; x < 650; ++x)
+            if (normal.At(x, y) == kids.At(x, y) && !nearText(x, y)) grow(athlete, x, y);
+    ASSERT_GT(athlete.r - athlete.l, 60) << "the athlete in the sky";
+    for (const Box& t : text) {
+        ASSERT_GT(t.r - t.l, 100) << "a farewell in the sky";
+        bool meets = t.l < athlete.r && athlete.l < t.r && t.t < athlete.b && athlete.t < t.b;
+        EXPECT_FALSE(meets) << "farewell " << t.l << ".." << t.r << " x " << t.t << ".." << t.b << ", athlete "
+                            << athlete.l << ".." << athlete.r << " x " << athlete.t << ".." << athlete.b;
+        EXPECT_LE(t.r, 800);
+    }
+}

@@ -170,3 +170,73 @@ TEST_F(AssetTest, DisplayTextsStayClearOfTheAthlete) {
     }
     font->Release();
 }
+
+TEST_F(AssetTest, ShadowsHaveASoftEdge) {
+    // A shadow's rim fades into the track: most of its outermost pixels lie
+    // between the shadow's own colour and the track's, none is a hard cut.
+    for (const char* name : {"Run_Cycle_Shad", "Run_Start_S_Shad"}) {
+        CSprite* s = Load<CSprite>(kSp + name + ".spr");
+        ASSERT_NE(nullptr, s) << name;
+        CSprite::Frame* f = s->GetFrame(0);
+        CBitmap* bm = s->GetSurface(f->nSurface)->GetBitmap();
+        auto at = [&](int x, int y) { return bm->GetPixels() + (size_t)y * bm->GetPitch() + (size_t)x * 3; };
+        int rim = 0, soft = 0;
+        long core[3] = {0, 0, 0}, n = 0;
+        for (int y = f->rect.top + 1; y + 1 < f->rect.bottom; ++y)
+            for (int x = f->rect.left + 1; x + 1 < f->rect.right; ++x) {
+                if (IsKey(at(x, y))) continue;
+                bool edge = IsKey(at(x - 1, y)) || IsKey(at(x + 1, y)) || IsKey(at(x, y - 1)) || IsKey(at(x, y + 1));
+                if (!edge) {
+                    for (int k = 0; k < 3; ++k) core[k] = std::max<long>(core[k], 255 - at(x, y)[k]);
+                    ++n;
+                }
+            }
+        ASSERT_GT(n, 100) << name;
+        // The darkest core colour, and how many rim pixels are clearly lighter.
+        for (int y = f->rect.top + 1; y + 1 < f->rect.bottom; ++y)
+            for (int x = f->rect.left + 1; x + 1 < f->rect.right; ++x) {
+                const unsigned char* p = at(x, y);
+                if (IsKey(p)) continue;
+                if (!(IsKey(at(x - 1, y)) || IsKey(at(x + 1, y)) || IsKey(at(x, y - 1)) || IsKey(at(x, y + 1)))) continue;
+                ++rim;
+                soft += (255 - p[2]) < core[2] - 20 || (255 - p[1]) < core[1] - 20;
+            }
+        ASSERT_GT(rim, 20) << name;
+        EXPECT_GT(soft * 10, rim * 8) << name << ": " << soft << " of " << rim << " rim pixels lighter than the core";
+        s->Release();
+    }
+}
+
+TEST_F(AssetTest, PodiumAthletesWearTheirOwnKit) {
+    // The award screen's three athletes (champion in the middle, second on
+    // the left, third on the right, where the screen's art puts them): the
+    // commonest colour on each one's chest is his shirt, and no two match.
+    CSprite* award = Load<CSprite>("Data/Surfaces/UI/AWARD_Bgrnd.spr");
+    ASSERT_NE(nullptr, award);
+    CSprite::Frame* f = award->GetFrame(0);
+    CBitmap* bm = award->GetSurface(f->nSurface)->GetBitmap();
+    struct Spot {
+        double x, y, scale;
+    } spots[] = {{400, 347, 1.45}, {295, 382, 1.3}, {505, 407, 1.25}};
+    std::vector<uint32_t> shirts;
+    for (const Spot& sp : spots) {
+        std::vector<std::pair<uint32_t, int>> counts;
+        for (int y = (int)(sp.y - 80 * sp.scale); y < (int)(sp.y - 56 * sp.scale); ++y)
+            for (int x = (int)(sp.x - 12 * sp.scale); x < (int)(sp.x + 12 * sp.scale); ++x) {
+                const unsigned char* p = bm->GetPixels() + (size_t)(y + f->nHotSpotY) * bm->GetPitch() +
+                                         (size_t)(x + f->nHotSpotX) * 3;
+                uint32_t c = (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0];
+                auto it = std::find_if(counts.begin(), counts.end(), [c](const std::pair<uint32_t, int>& e) { return e.first == c; });
+                if (it == counts.end()) counts.push_back({c, 1});
+                else ++it->second;
+            }
+        auto best = std::max_element(counts.begin(), counts.end(),
+                                     [](const std::pair<uint32_t, int>& a, const std::pair<uint32_t, int>& b) { return a.second < b.second; });
+        ASSERT_NE(counts.end(), best);
+        shirts.push_back(best->first);
+    }
+    EXPECT_NE(shirts[0], shirts[1]);
+    EXPECT_NE(shirts[0], shirts[2]);
+    EXPECT_NE(shirts[1], shirts[2]);
+    award->Release();
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace assets {
 
@@ -11,7 +12,7 @@ namespace {
 constexpr double kThigh = 25, kShin = 24, kFoot = 12, kHeel = 4;
 constexpr double kTorso = 33, kUpperArm = 17, kForearm = 16, kHeadR = 17;
 
-constexpr uint32_t kShirt = pal::Red, kShirtStripe = 0xFFFFFF, kShorts = pal::Blue,
+constexpr uint32_t kShirtStripe = 0xFFFFFF,
                    kShoe = pal::Yellow, kHair = 0x7A3E1C, kBand = pal::Yellow;
 
 struct V {
@@ -81,6 +82,7 @@ void Dot(cairo_t* cr, V at, double r, uint32_t colour) {
 struct Paint {
     bool sil;
     uint32_t colour;
+    Kit kit;
     uint32_t C(uint32_t c) const { return sil ? colour : c; }
 };
 
@@ -96,7 +98,7 @@ void Leg(cairo_t* cr, const Limbs& l, int i, const Paint& pt, bool far) {
     // Shorts over the upper thigh, a sock over the lower shin.
     V mid = l.hip + (l.knee[i] + l.hip * -1.0) * 0.55;
     Seg(cr, l.hip, mid);
-    Stroke(cr, sh(kShorts), 13);
+    Stroke(cr, sh(pt.kit.shorts), 13);
     V sock = l.ankle[i] + (l.knee[i] + l.ankle[i] * -1.0) * 0.28;
     Seg(cr, sock, l.ankle[i]);
     Stroke(cr, sh(0xFFFFFF), 10);
@@ -111,7 +113,7 @@ void Arm(cairo_t* cr, const Limbs& l, int i, const Paint& pt, bool far) {
     Chain(cr, l.shoulder, l.elbow[i], l.hand[i], sh(pal::Skin), 8);
     V sleeve = l.shoulder + (l.elbow[i] + l.shoulder * -1.0) * 0.5;
     Seg(cr, l.shoulder, sleeve);
-    Stroke(cr, sh(kShirt), 11);
+    Stroke(cr, sh(pt.kit.shirt), 11);
     Dot(cr, l.hand[i], 5.2, sh(pal::Skin));
 }
 
@@ -126,7 +128,7 @@ void Torso(cairo_t* cr, const Limbs& l, const Pose& p, const Paint& pt) {
     cairo_curve_to(cr, -3, -kTorso - 3, 6, -kTorso - 2, 9, -kTorso + 3);
     cairo_curve_to(cr, 12, -22, 11, -8, 9, 3);
     cairo_close_path(cr);
-    FillStroke(cr, pt.C(kShirt), pt.C(pal::Ink), kInk);
+    FillStroke(cr, pt.C(pt.kit.shirt), pt.C(pal::Ink), kInk);
     if (!pt.sil) {
         // Racing stripe and the bib.
         cairo_move_to(cr, -10.5, -20);
@@ -134,13 +136,14 @@ void Torso(cairo_t* cr, const Limbs& l, const Pose& p, const Paint& pt) {
         Stroke(cr, kShirtStripe, 3);
         RoundRect(cr, -8, -16, 10, 9, 2);
         FillStroke(cr, 0xFFFFFF, pal::Ink, 1.2);
-        cairo_move_to(cr, -4.2, -9.5);
-        SetFont(cr, FACE_COMIC_BOLD, 8);
-        cairo_show_text(cr, "7");
+        char bib[8];
+        std::snprintf(bib, sizeof bib, "%d", pt.kit.bib);
+        SetFont(cr, FACE_COMIC_BOLD, bib[1] ? 6.5 : 8);
+        OutlinedText(cr, bib, -3, -9.5, 0.5, pal::Ink, pal::Ink, 0);
     }
     // Shorts waist.
     RoundRect(cr, -10, -3, 20, 10, 4);
-    FillStroke(cr, pt.C(kShorts), pt.C(pal::Ink), kInk * 0.8);
+    FillStroke(cr, pt.C(pt.kit.shorts), pt.C(pal::Ink), kInk * 0.8);
     cairo_restore(cr);
 }
 
@@ -174,66 +177,88 @@ void HeadSide(cairo_t* cr, const Limbs& l, const Pose& p, const Paint& pt) {
     cairo_translate(cr, l.head.x, l.head.y);
     cairo_rotate(cr, -(p.lean + p.headTilt) * 0.6);
     const double r = kHeadR;
-    // Hair mass at the back and top, drawn first so the face overlaps it.
-    cairo_new_path(cr);
-    cairo_move_to(cr, -r * 0.6, -r * 0.75);
-    cairo_line_to(cr, -r * 0.2, -r * 1.3);
-    cairo_line_to(cr, r * 0.05, -r * 0.95);
-    cairo_line_to(cr, r * 0.5, -r * 1.35);
-    cairo_line_to(cr, r * 0.62, -r * 0.9);
-    cairo_line_to(cr, r * 1.25, -r * 0.95);
-    cairo_line_to(cr, r * 1.0, -r * 0.35);
-    cairo_line_to(cr, r * 1.1, r * 0.2);
-    cairo_line_to(cr, r * 0.3, r * 0.2);
-    cairo_close_path(cr);
-    FillStroke(cr, pt.C(kHair), pt.C(pal::Ink), kInk * 0.8);
-    // Face: circle with a nose bump forward.
-    cairo_new_path(cr);
-    cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
-    FillStroke(cr, pt.C(pal::Skin), pt.C(pal::Ink), kInk);
-    cairo_new_path(cr);
-    cairo_arc(cr, -r * 0.95, r * 0.05, r * 0.28, 0, 2 * M_PI);
-    FillStroke(cr, pt.C(pal::Skin), pt.C(pal::Ink), 2.2);
-    cairo_arc(cr, -r * 0.9, r * 0.02, r * 0.22, 0, 2 * M_PI);
+    // Hair mass at the back and top, the face circle and the nose: outlined
+    // together in one ink pass under their fills, so the outline runs round
+    // the whole head and never across the hair.
+    auto hairPath = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, -r * 0.6, -r * 0.75);
+        cairo_line_to(cr, -r * 0.2, -r * 1.3);
+        cairo_line_to(cr, r * 0.05, -r * 0.95);
+        cairo_line_to(cr, r * 0.5, -r * 1.35);
+        cairo_line_to(cr, r * 0.62, -r * 0.9);
+        cairo_line_to(cr, r * 1.25, -r * 0.95);
+        cairo_line_to(cr, r * 1.0, -r * 0.35);
+        cairo_line_to(cr, r * 1.1, r * 0.2);
+        cairo_line_to(cr, r * 0.3, r * 0.2);
+        cairo_close_path(cr);
+    };
+    auto facePath = [&] {
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, -r * 0.95, r * 0.05, r * 0.28, 0, 2 * M_PI);
+    };
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    hairPath();
+    Stroke(cr, pt.C(pal::Ink), kInk * 1.6);
+    facePath();
+    Stroke(cr, pt.C(pal::Ink), kInk * 2);
+    hairPath();
+    SetColor(cr, pt.C(kHair));
+    cairo_fill(cr);
+    facePath();
     SetColor(cr, pt.C(pal::Skin));
     cairo_fill(cr);
-    // Hair fringe over the top and the headband.
+    // The nostril side of the nose, a short line inside it.
+    if (!pt.sil) {
+        cairo_arc(cr, -r * 0.95, r * 0.05, r * 0.16, M_PI * 0.15, M_PI * 0.75);
+        Stroke(cr, pal::SkinShade, 1.4);
+    }
+    // Hair fringe over the top and the headband, inside the face (a pixel
+    // beyond it, so no light seam shows between fringe and hair).
     cairo_save(cr);
-    cairo_arc(cr, 0, 0, r - 0.5, 0, 2 * M_PI);
+    cairo_arc(cr, 0, 0, r + 1, 0, 2 * M_PI);
     cairo_clip(cr);
-    cairo_new_path(cr);
-    cairo_move_to(cr, -r * 1.1, -r * 0.55);
-    cairo_curve_to(cr, -r * 0.6, -r * 0.75, -r * 0.1, -r * 0.45, r * 0.1, -r * 0.6);
-    cairo_line_to(cr, r * 1.2, -r * 0.2);
+    auto fringe = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, -r * 1.1, -r * 0.55);
+        cairo_curve_to(cr, -r * 0.6, -r * 0.75, -r * 0.1, -r * 0.45, r * 0.1, -r * 0.6);
+        cairo_line_to(cr, r * 1.2, -r * 0.2);
+    };
+    fringe();
     cairo_line_to(cr, r * 1.2, -r * 1.4);
     cairo_line_to(cr, -r * 1.1, -r * 1.4);
     cairo_close_path(cr);
     SetColor(cr, pt.C(kHair));
     cairo_fill(cr);
+    if (!pt.sil) {
+        fringe();
+        Stroke(cr, Darken(kHair, 0.35), 1.3);
+    }
     cairo_move_to(cr, -r * 1.1, -r * 0.42);
     cairo_line_to(cr, r * 1.1, -r * 0.1);
     Stroke(cr, pt.C(kBand), 4.5);
     cairo_restore(cr);
-    cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
-    Stroke(cr, pt.C(pal::Ink), kInk);
     if (pt.sil) {
         cairo_restore(cr);
         return;
     }
-    // Ear: a small shaded shell with an inner curve, at the hair line.
+    // Ear: a skin-coloured shell behind the cheek with a soft inner fold, no
+    // ink ring, so it does not read as a second eye.
     cairo_save(cr);
-    cairo_translate(cr, r * 0.32, r * 0.1);
-    cairo_scale(cr, 0.8, 1.0);
-    cairo_arc(cr, 0, 0, r * 0.2, 0, 2 * M_PI);
+    cairo_translate(cr, r * 0.2, r * 0.16);
+    cairo_scale(cr, 0.72, 1.0);
+    cairo_arc(cr, 0, 0, r * 0.24, 0, 2 * M_PI);
     cairo_restore(cr);
-    FillStroke(cr, pal::SkinShade, pal::Ink, 1.4);
-    cairo_arc(cr, r * 0.32, r * 0.1, r * 0.09, -M_PI / 2, M_PI / 2);
-    Stroke(cr, pal::Ink, 1.1);
+    FillStroke(cr, pal::Skin, Darken(pal::SkinShade, 0.15), 1.2);
+    cairo_arc(cr, r * 0.2, r * 0.16, r * 0.12, -M_PI * 0.6, M_PI * 0.6);
+    Stroke(cr, pal::SkinShade, 1.6);
     int mood = (int)std::lround(p.mood);
-    // Eye and brow.
-    Eye(cr, -r * 0.48, -r * 0.12, r * 0.22, r * 0.3, p.eyes, -1, 0);
-    cairo_move_to(cr, -r * 0.72, -r * 0.52 + (mood == MOOD_SAD ? -0.12 * r : 0));
-    cairo_line_to(cr, -r * 0.25, -r * 0.5 + (mood == MOOD_FOCUS ? 0.12 * r : 0));
+    // Eye and brow, well inside the head's outline in front.
+    Eye(cr, -r * 0.4, -r * 0.1, r * 0.2, r * 0.28, p.eyes, -1, 0);
+    cairo_move_to(cr, -r * 0.62, -r * 0.5 + (mood == MOOD_SAD ? -0.12 * r : 0));
+    cairo_line_to(cr, -r * 0.2, -r * 0.48 + (mood == MOOD_FOCUS ? 0.12 * r : 0));
     Stroke(cr, pal::Ink, 2.2);
     // Cheek.
     cairo_arc(cr, -r * 0.2, r * 0.35, r * 0.16, 0, 2 * M_PI);
@@ -294,7 +319,7 @@ void DrawFront(cairo_t* cr, const Pose& p, double scale, const Paint& pt) {
         Stroke(cr, pt.C(pal::Ink), 7 + kInk);
         Chain(cr, hip, knee, ankle, pt.C(pal::Skin), 10);
         Seg(cr, hip, {s * 7.2, hipY + legLen * 0.3});
-        Stroke(cr, pt.C(kShorts), 14);
+        Stroke(cr, pt.C(pt.kit.shorts), 14);
         Seg(cr, {ankle.x, -12}, ankle);
         Stroke(cr, pt.C(0xFFFFFF), 10);
         Seg(cr, {ankle.x - s * 1.0, -2.5}, {ankle.x + s * 5.0, -2.5});
@@ -316,7 +341,7 @@ void DrawFront(cairo_t* cr, const Pose& p, double scale, const Paint& pt) {
         }
         Chain(cr, shoulder[i], e, h, pt.C(pal::Skin), 8);
         Seg(cr, shoulder[i], shoulder[i] + (e + shoulder[i] * -1.0) * 0.5);
-        Stroke(cr, pt.C(kShirt), 11);
+        Stroke(cr, pt.C(pt.kit.shirt), 11);
         Dot(cr, h, 5.8, pt.C(pal::Skin));
     };
     arm(0, true);
@@ -328,60 +353,91 @@ void DrawFront(cairo_t* cr, const Pose& p, double scale, const Paint& pt) {
     cairo_line_to(cr, 12, shoulderY - 4);
     cairo_curve_to(cr, 17, shoulderY + 2, 14, hipY - 12, 12, hipY + 4);
     cairo_close_path(cr);
-    FillStroke(cr, pt.C(kShirt), pt.C(pal::Ink), kInk);
+    FillStroke(cr, pt.C(pt.kit.shirt), pt.C(pal::Ink), kInk);
     if (!pt.sil) {
         cairo_move_to(cr, -13.5, shoulderY + 7);
         cairo_line_to(cr, 13.5, shoulderY + 3);
         Stroke(cr, kShirtStripe, 3);
         RoundRect(cr, -7, shoulderY + 10, 14, 11, 2.5);
         FillStroke(cr, 0xFFFFFF, pal::Ink, 1.2);
-        SetFont(cr, FACE_COMIC_BOLD, 10);
-        OutlinedText(cr, "7", 0, shoulderY + 19.5, 0.5, pal::Ink, pal::Ink, 0);
+        char bib[8];
+        std::snprintf(bib, sizeof bib, "%d", pt.kit.bib);
+        SetFont(cr, FACE_COMIC_BOLD, bib[1] ? 8.5 : 10);
+        OutlinedText(cr, bib, 0, shoulderY + 19.5, 0.5, pal::Ink, pal::Ink, 0);
     }
     RoundRect(cr, -12.5, hipY - 3, 25, 11, 4);
-    FillStroke(cr, pt.C(kShorts), pt.C(pal::Ink), kInk * 0.8);
+    FillStroke(cr, pt.C(pt.kit.shorts), pt.C(pal::Ink), kInk * 0.8);
     arm(0, false);
     arm(1, false);
-    // Head.
+    // Head: hair, ears and face outlined in one ink pass under their fills,
+    // so the outline runs round the head and not across the hair.
     const double r = kHeadR + 1;
     V hc = {0, shoulderY - r - 1};
-    cairo_new_path(cr);
-    for (int i = 0; i < 7; ++i) {
-        double a = M_PI + i * M_PI / 6;
-        double rr = (i & 1) ? r * 1.05 : r * 1.32;
-        if (i == 0)
-            cairo_move_to(cr, hc.x + rr * std::cos(a), hc.y + rr * std::sin(a) * 0.95);
-        else
-            cairo_line_to(cr, hc.x + rr * std::cos(a), hc.y + rr * std::sin(a) * 0.95);
-    }
-    cairo_close_path(cr);
-    FillStroke(cr, pt.C(kHair), pt.C(pal::Ink), kInk * 0.8);
-    for (int s = -1; s <= 1; s += 2) {
+    auto hairPath = [&] {
+        cairo_new_path(cr);
+        for (int i = 0; i < 7; ++i) {
+            double a = M_PI + i * M_PI / 6;
+            double rr = (i & 1) ? r * 1.05 : r * 1.32;
+            if (i == 0)
+                cairo_move_to(cr, hc.x + rr * std::cos(a), hc.y + rr * std::sin(a) * 0.95);
+            else
+                cairo_line_to(cr, hc.x + rr * std::cos(a), hc.y + rr * std::sin(a) * 0.95);
+        }
+        cairo_close_path(cr);
+    };
+    auto earPath = [&](int s) {
+        cairo_new_path(cr);
         cairo_arc(cr, hc.x + s * r * 0.98, hc.y + r * 0.1, r * 0.22, 0, 2 * M_PI);
-        FillStroke(cr, pt.C(pal::SkinShade), pt.C(pal::Ink), 1.8);
+    };
+    auto facePath = [&] {
+        cairo_new_path(cr);
+        cairo_arc(cr, hc.x, hc.y, r, 0, 2 * M_PI);
+    };
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    hairPath();
+    Stroke(cr, pt.C(pal::Ink), kInk * 1.6);
+    for (int s = -1; s <= 1; s += 2) {
+        earPath(s);
+        Stroke(cr, pt.C(pal::Ink), 3.6);
     }
-    cairo_arc(cr, hc.x, hc.y, r, 0, 2 * M_PI);
-    FillStroke(cr, pt.C(pal::Skin), pt.C(pal::Ink), kInk);
+    facePath();
+    Stroke(cr, pt.C(pal::Ink), kInk * 2);
+    hairPath();
+    SetColor(cr, pt.C(kHair));
+    cairo_fill(cr);
+    for (int s = -1; s <= 1; s += 2) {
+        earPath(s);
+        SetColor(cr, pt.C(pal::SkinShade));
+        cairo_fill(cr);
+    }
+    facePath();
+    SetColor(cr, pt.C(pal::Skin));
+    cairo_fill(cr);
     cairo_save(cr);
-    cairo_arc(cr, hc.x, hc.y, r - 0.5, 0, 2 * M_PI);
+    cairo_arc(cr, hc.x, hc.y, r + 1, 0, 2 * M_PI);
     cairo_clip(cr);
-    cairo_new_path(cr);
-    cairo_move_to(cr, hc.x - r * 1.1, hc.y - r * 0.5);
-    cairo_curve_to(cr, hc.x - r * 0.5, hc.y - r * 0.3, hc.x - r * 0.2, hc.y - r * 0.75, hc.x,
-                   hc.y - r * 0.55);
-    cairo_curve_to(cr, hc.x + r * 0.3, hc.y - r * 0.3, hc.x + r * 0.6, hc.y - r * 0.7, hc.x + r * 1.1,
-                   hc.y - r * 0.45);
+    auto fringe = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, hc.x - r * 1.1, hc.y - r * 0.5);
+        cairo_curve_to(cr, hc.x - r * 0.5, hc.y - r * 0.3, hc.x - r * 0.2, hc.y - r * 0.75, hc.x,
+                       hc.y - r * 0.55);
+        cairo_curve_to(cr, hc.x + r * 0.3, hc.y - r * 0.3, hc.x + r * 0.6, hc.y - r * 0.7, hc.x + r * 1.1,
+                       hc.y - r * 0.45);
+    };
+    fringe();
     cairo_line_to(cr, hc.x + r * 1.1, hc.y - r * 1.2);
     cairo_line_to(cr, hc.x - r * 1.1, hc.y - r * 1.2);
     cairo_close_path(cr);
     SetColor(cr, pt.C(kHair));
     cairo_fill(cr);
+    if (!pt.sil) {
+        fringe();
+        Stroke(cr, Darken(kHair, 0.35), 1.3);
+    }
     cairo_move_to(cr, hc.x - r * 1.1, hc.y - r * 0.36);
     cairo_line_to(cr, hc.x + r * 1.1, hc.y - r * 0.36);
     Stroke(cr, pt.C(kBand), 4.5);
     cairo_restore(cr);
-    cairo_arc(cr, hc.x, hc.y, r, 0, 2 * M_PI);
-    Stroke(cr, pt.C(pal::Ink), kInk);
     if (!pt.sil) {
         int mood = (int)std::lround(p.mood);
         double ey = hc.y - r * 0.02;
@@ -432,6 +488,16 @@ void DrawFront(cairo_t* cr, const Pose& p, double scale, const Paint& pt) {
             Stroke(cr, pal::Ink, 2.2);
         }
     }
+    cairo_restore(cr);
+}
+
+void DrawPainted(cairo_t* cr, const Pose& p, double x, double y, double scale, const Paint& pt) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    if (p.front > 0.5)
+        DrawFront(cr, p, scale, pt);
+    else
+        DrawSide(cr, p, scale, pt);
     cairo_restore(cr);
 }
 
@@ -541,14 +607,11 @@ void ArmPoints(const Pose& p, double shoulder[2][2], double hand[2][2]) {
 
 void DrawAthlete(cairo_t* cr, const Pose& p, double x, double y, double scale, bool silhouette,
                  uint32_t colour) {
-    Paint pt{silhouette, colour};
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    if (p.front > 0.5)
-        DrawFront(cr, p, scale, pt);
-    else
-        DrawSide(cr, p, scale, pt);
-    cairo_restore(cr);
+    DrawPainted(cr, p, x, y, scale, Paint{silhouette, colour, Kit()});
+}
+
+void DrawAthlete(cairo_t* cr, const Pose& p, double x, double y, double scale, const Kit& kit) {
+    DrawPainted(cr, p, x, y, scale, Paint{false, 0, kit});
 }
 
 void DrawShadow(cairo_t* cr, const Pose& p, double x, double y, double scale, uint32_t colour) {
@@ -559,7 +622,7 @@ void DrawShadow(cairo_t* cr, const Pose& p, double x, double y, double scale, ui
     cairo_matrix_t m;
     cairo_matrix_init(&m, 1.0, 0.0, -0.9, 0.28, 0, 0);
     cairo_transform(cr, &m);
-    Paint pt{true, colour};
+    Paint pt{true, colour, Kit()};
     if (p.front > 0.5)
         DrawFront(cr, p, scale, pt);
     else

@@ -57,10 +57,19 @@ void ArmPoints(const Pose& p, double shoulder[2][2], double hand[2][2]);
 void FrontHands(const Pose& p, double hands[2][2]);
 void FrontEyes(const Pose& p, double* x, double* y, double* r);
 
+// What the athlete wears: shirt and shorts colours and the bib number.
+struct Kit {
+    uint32_t shirt = pal::Red;
+    uint32_t shorts = pal::Blue;
+    int bib = 7;
+};
+
 // Draws the athlete with the ground anchor (between the feet) at x, y.
 // When silhouette is set, everything is filled with colour (for shadows).
 void DrawAthlete(cairo_t* cr, const Pose& p, double x, double y, double scale,
                  bool silhouette = false, uint32_t colour = 0);
+// The same in another kit (the podium's three athletes, rivals).
+void DrawAthlete(cairo_t* cr, const Pose& p, double x, double y, double scale, const Kit& kit);
 
 // Draws the pose as a flattened shadow cast on the ground behind the
 // athlete, anchor at x, y.
@@ -92,16 +101,18 @@ std::vector<Pose> Blink(const Pose& p);
 
 // Writes path + ".spr" (frames 170 x 170 at scale 1, hot spot on the ground
 // point) and, when shadow is set, path + "_Shad.spr" cast in shadowColour.
-// extraUp pixels of room above the athlete are for poses in the air.
+// extraUp pixels of room above the athlete are for poses in the air. Shadows
+// have a soft edge blended into groundColour, the colour they are cast on.
 constexpr uint32_t kTrackShadow = 0x8A3322;
 void WriteAthlete(Output& out, const std::string& path, double fps, const std::vector<Pose>& poses,
                   bool shadow, double scale = kSprintScale, uint32_t shadowColour = kTrackShadow,
-                  int extraUp = 0);
+                  int extraUp = 0, uint32_t groundColour = pal::Track);
 // Writes only the shadow sprite (file is the whole name): for animations
 // whose shadow is cast from other poses than the drawn ones (a jump's
 // shadow stays on the ground).
 void WriteShadow(Output& out, const std::string& file, double fps, const std::vector<Pose>& poses,
-                 double scale = kSprintScale, uint32_t shadowColour = kTrackShadow);
+                 double scale = kSprintScale, uint32_t shadowColour = kTrackShadow,
+                 uint32_t groundColour = pal::Track);
 // The athlete with room for a lifted body (extraUp pixels above the head at
 // scale 1, for flight poses) and the figure drawn `behind` track units behind
 // the hot spot (two pixels right and one up per unit): events whose drawing

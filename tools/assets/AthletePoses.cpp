@@ -2,9 +2,11 @@
 // the run stride, the blocks, standing, the front view the end poses sit on,
 // the blink loop and the step cues of a cycle.
 #include "tools/assets/Athlete.h"
+#include "tools/assets/TrackStrip.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace assets {
 
@@ -16,9 +18,12 @@ Pose RunPose(double phi, double amp, double lean) {
         double f = phi + i * M_PI;
         p.thigh[i] = 0.12 + amp * 0.82 * std::sin(f);
         double rec = std::max(0.0, std::cos(f + 0.3));
-        p.knee[i] = -0.2 - amp * 1.7 * std::pow(rec, 1.2);
+        // Never a straight leg: a soft knee even on the ground, folding up
+        // under the body on the way forward.
+        p.knee[i] = -0.2 - amp * 0.14 - amp * 1.7 * std::pow(rec, 1.2);
         p.foot[i] = 0.15 * std::sin(f) * amp;
-        p.upper[i] = -0.05 - amp * 0.95 * std::sin(f);
+        // The arms swing further the harder he runs.
+        p.upper[i] = -0.05 - amp * (0.95 + 0.3 * amp) * std::sin(f);
         p.elbow[i] = 1.45;
     }
     p.mood = MOOD_FOCUS;
@@ -132,7 +137,7 @@ std::vector<Pose> Range(int n, const std::function<Pose(int)>& f) {
 }
 
 void WriteAthlete(Output& out, const std::string& path, double fps, const std::vector<Pose>& poses,
-                  bool shadow, double scale, uint32_t shadowColour, int extraUp) {
+                  bool shadow, double scale, uint32_t shadowColour, int extraUp, uint32_t groundColour) {
     Sheet sheet(1800);
     const int left = (int)(kAthleteLeft * scale), right = (int)(kAthleteRight * scale),
               up = (int)(kAthleteUp * scale) + extraUp, down = (int)(kAthleteDown * scale);
@@ -142,21 +147,57 @@ void WriteAthlete(Output& out, const std::string& path, double fps, const std::v
         sheet.Add(std::move(im), left, up);
     }
     out.WriteSheetSprite(path + ".spr", fps, sheet);
-    if (shadow) WriteShadow(out, path + "_Shad.spr", fps, poses, scale, shadowColour);
+    if (shadow) WriteShadow(out, path + "_Shad.spr", fps, poses, scale, shadowColour, groundColour);
 }
 
+namespace {
+
+// Softens a one-colour silhouette: its coverage blurred by three box passes
+// of radius 2 each way, so the edge fades over a few pixels.
+void SoftenShadow(Image& im, uint32_t colour) {
+    const int w = im.Width(), h = im.Height(), rad = 2;
+    cairo_surface_flush(im.Surface());
+    unsigned char* d = cairo_image_surface_get_data(im.Surface());
+    const int stride = cairo_image_surface_get_stride(im.Surface());
+    std::vector<double> a((size_t)w * h), t((size_t)w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) a[(size_t)y * w + x] = d[(size_t)y * stride + (size_t)x * 4 + 3] / 255.0;
+    auto pass = [&](std::vector<double>& src, std::vector<double>& dst, bool horizontal) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                double sum = 0;
+                for (int k = -rad; k <= rad; ++k) {
+                    int xx = horizontal ? x + k : x, yy = horizontal ? y : y + k;
+                    if (xx >= 0 && yy >= 0 && xx < w && yy < h) sum += src[(size_t)yy * w + xx];
+                }
+                dst[(size_t)y * w + x] = sum / (2 * rad + 1);
+            }
+    };
+    for (int i = 0; i < 3; ++i) {
+        pass(a, t, true);
+        pass(t, a, false);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) PutPixel(im, x, y, colour, a[(size_t)y * w + x]);
+    cairo_surface_mark_dirty(im.Surface());
+}
+
+}  // namespace
+
 void WriteShadow(Output& out, const std::string& file, double fps, const std::vector<Pose>& poses, double scale,
-                 uint32_t shadowColour) {
+                 uint32_t shadowColour, uint32_t groundColour) {
     Sheet sh(1800);
     const int sl = (int)(40 * scale), sr = (int)(170 * scale), su = (int)(48 * scale), sd = 6;
     for (const Pose& p : poses) {
         Image im(sl + sr, su + sd);
         DrawShadow(im.Cr(), p, sl, su, scale, shadowColour);
+        SoftenShadow(im, shadowColour);
         sh.Add(std::move(im), sl, su);
     }
+    // The faint rim is keyed off; what stays fades into the ground's colour.
     KeyMode km;
-    km.matte = shadowColour;
-    km.threshold = 0.5;
+    km.matte = groundColour;
+    km.threshold = 0.18;
     out.WriteSheetSprite(file, fps, sh, km);
 }
 

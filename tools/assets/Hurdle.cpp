@@ -237,6 +237,7 @@ void MakeTrack(Output& out, const TrackLayout& lay) {
     strip.row = 928.0 / 136;
     strip.startColumn = (292 + 4 * F) / 136;
     strip.finishColumn = 292.0 / 136;
+    strip.metres = 110;
     WriteTrackStrip(out, strip);
 }
 

@@ -47,6 +47,9 @@ void MakeUi(Output& out);
 void MakeLoading(Output& out);
 void MakeDisplay(Output& out);
 void MakeSprint(Output& out, const TrackLayout& layout);
+// The track events' shared stadium: Data/Surfaces/Run/Track.tga (sky, roof,
+// floodlights) and Data/Surfaces/Run/Grass.tga (the band that scrolls).
+void MakeStadium(Output& out);
 void MakeRope(Output& out);
 void MakeSounds(Output& out);
 void MakeHurdle(Output& out, const TrackLayout& layout);

@@ -1,7 +1,9 @@
 // The isometric lane strip every track event draws under its athlete: lane
-// lines, a start line and a checkered finish, cut into 136 x 68 diamond tiles
-// (identical tiles shared) and a tile map. Also the soft-edged pixel helpers
-// the track pictures are painted with.
+// lines, a start line, a checkered finish and distance boards on the far
+// side, cut into 136 x 68 diamond tiles (identical tiles shared) and a tile
+// map. The stadium's band carries the same lane lines, so the lanes go on
+// where the map ends (the run-out past the finish). Also the soft-edged pixel
+// helpers the track pictures are painted with.
 #pragma once
 
 #include "tools/assets/Output.h"
@@ -23,9 +25,11 @@ struct TrackStrip {
     double row = 0;            // map row the athlete's anchor runs along
     double startColumn = 0;    // column of the anchor at distance 0
     double finishColumn = 0;   // column of the anchor when the clock stops
+    int metres = 0;            // race length: a board every 10 m from the start; 0 none
 };
 // Lanes of one row each, two lanes beyond the athlete's and one on the near
-// side; the map reaches 13 columns beyond the start.
+// side; the map reaches 13 columns beyond the start. The boards stand on the
+// grass beyond the far kerb, 2.88 rows beyond the athlete's row.
 void WriteTrackStrip(Output& out, const TrackStrip& strip);
 
 }  // namespace assets

@@ -414,15 +414,18 @@ void AwardScene(cairo_t* cr, bool bTie) {
         cairo_restore(cr);
     }
     Podium(cr);
+    // Different athletes: the champion in the game's red, the others in
+    // their own colours and numbers.
+    const Kit second{pal::Teal, 0x2B3A8C, 23}, third{pal::Orange, 0x3B2A5A, 41}, twin{pal::Purple, 0x22524A, 12};
     if (bTie) {
         // Arm in arm: each raises the outer arm.
-        DrawAthlete(cr, FrontPose(MOOD_JOY, 2.7, -0.2, 0.5, 1.2), 368, 347, 1.25);
-        DrawAthlete(cr, FrontPose(MOOD_JOY, 0.5, 1.2, 2.7, -0.2), 432, 347, 1.25);
+        DrawAthlete(cr, FrontPose(MOOD_JOY, 2.7, -0.2, 0.5, 1.2), 368, 347, 1.25, Kit());
+        DrawAthlete(cr, FrontPose(MOOD_JOY, 0.5, 1.2, 2.7, -0.2), 432, 347, 1.25, twin);
     } else {
-        DrawAthlete(cr, FrontPose(MOOD_JOY, 2.7, -0.2, 2.7, -0.2), 400, 347, 1.45);
+        DrawAthlete(cr, FrontPose(MOOD_JOY, 2.7, -0.2, 2.7, -0.2), 400, 347, 1.45, Kit());
     }
-    DrawAthlete(cr, FrontPose(MOOD_JOY, 2.4, 0.4, 0.25, 0.3), 295, 382, 1.3);
-    DrawAthlete(cr, FrontPose(MOOD_CALM, 0.3, 1.6, 0.3, 1.6), 505, 407, 1.25);
+    DrawAthlete(cr, FrontPose(MOOD_JOY, 2.4, 0.4, 0.25, 0.3), 295, 382, 1.3, second);
+    DrawAthlete(cr, FrontPose(MOOD_CALM, 0.3, 1.6, 0.3, 1.6), 505, 407, 1.25, third);
     Footer(cr);
 }
 
@@ -589,8 +592,9 @@ void MakeBackgrounds(Output& out) {
                 cairo_fill(cr);
             }
             DrawAthlete(cr, FrontPose(MOOD_JOY, 2.6, -0.6, 0.25, 0.3), 400, 360, 2.6);
-            SetFont(cr, FACE_COMIC_BOLD, 56);
-            OutlinedText(cr, kids ? "Bye bye!" : "See you soon!", 400, 95, 0.5, pal::Yellow, pal::Ink, 4, 3);
+            // The farewell beside the waving athlete, in the sky right of his head.
+            SetFont(cr, FACE_COMIC_BOLD, 46);
+            OutlinedText(cr, kids ? "Bye bye!" : "See you soon!", 628, 104, 0.5, pal::Yellow, pal::Ink, 4, 3);
             Footer(cr);
         };
     };
