@@ -2,7 +2,9 @@
 // through CWaveform, beside libvorbisfile called directly over the same
 // memory image. Figures are "x_realtime" (seconds of audio decoded per second)
 // and, in BM_Ratio, the engine's speed as a fraction of the direct call's,
-// both measured in the same run.
+// both measured in the same run. BM_EffectLoadAndDecode loads a short effect
+// and decodes it whole, beside the same work with the headers parsed three
+// times.
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
 
@@ -179,8 +181,65 @@ void BM_Ratio(benchmark::State& state) {
         fDirect > 0 ? kSeconds * static_cast<double>(state.iterations()) / fDirect : 0;
 }
 
+// A short effect (a quarter of a second, stereo), the kind a contest loads
+// and pre-caches in a channel by the dozen.
+const std::vector<unsigned char>& Effect() {
+    static const std::vector<unsigned char> ogg =
+        EncodeOgg(2, kRate, kRate / 4, 0.4f, 7, [](float** buf, long nFirst, long n) {
+            for (long i = 0; i < n; ++i) {
+                double t = static_cast<double>(nFirst + i) / kRate;
+                buf[0][i] = buf[1][i] = static_cast<float>(0.4 * std::sin(6.2831853 * 660.0 * t) * (1.0 - 4.0 * t));
+            }
+        });
+    return ogg;
+}
+
+// Load, size and decode an effect whole: the way the sound device does it
+// (the headers parsed once, at load) and, as the baseline in the same
+// iteration, with the size and the decoder each taken from a fresh parse.
+// "speed_vs_three_parses" is (baseline time) / (the device's way).
+void BM_EffectLoadAndDecode(benchmark::State& state) {
+    const std::vector<unsigned char>& ogg = Effect();
+    std::vector<unsigned char> buf;
+    double fOnce = 0, fThrice = 0;
+    size_t n = 0, nBase = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        {
+            CWaveform w;
+            w.InitFromMemory(ogg.data(), static_cast<unsigned>(ogg.size()));
+            buf.resize(w.GetPCMSize());
+            void* h = nullptr;
+            w.OpenDecoder(&h);
+            n = CWaveform::StaticConvertRead(buf.data(), CWaveform::FORMAT_OGG, nullptr,
+                                             static_cast<unsigned>(buf.size()), CWaveform::FORMAT_OGG, h, 0);
+            CWaveform::StaticConvertClose(CWaveform::FORMAT_OGG, &h);
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        {
+            CWaveform w;
+            w.InitFromMemory(ogg.data(), static_cast<unsigned>(ogg.size()));
+            unsigned nSize =
+                CWaveform::StaticGetPCMSize(w.GetData(), CWaveform::FORMAT_OGG, w.GetWaveFormat(), w.GetDataSize());
+            buf.resize(nSize);
+            void* h = nullptr;
+            CWaveform::StaticConvertOpen(w.GetData(), CWaveform::FORMAT_OGG, nullptr, w.GetDataSize(), &h);
+            nBase = CWaveform::StaticConvertRead(buf.data(), CWaveform::FORMAT_OGG, nullptr, nSize,
+                                                 CWaveform::FORMAT_OGG, h, 0);
+            CWaveform::StaticConvertClose(CWaveform::FORMAT_OGG, &h);
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        fOnce += std::chrono::duration<double>(t1 - t0).count();
+        fThrice += std::chrono::duration<double>(t2 - t1).count();
+        benchmark::DoNotOptimize(buf.data());
+    }
+    if (n == 0 || n != nBase) state.SkipWithError("the effect does not decode the same both ways");
+    state.counters["speed_vs_three_parses"] = fOnce > 0 ? fThrice / fOnce : 0;
+}
+
 }  // namespace
 
+BENCHMARK(BM_EffectLoadAndDecode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VorbisfileDirect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaveformStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaveformWhole)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <utility>
 
 const unsigned char CCipher::ms_abMagic[CCipher::MAGIC_SIZE] = {0xD3, 0xD0, 0xCB, 0xB4};
@@ -142,4 +146,201 @@ void CCipher::StaticDecipher(unsigned char* p, unsigned int n, const char* szRev
         std::swap(src, dst);
     }
     if (src != p) memcpy(p, src, n);
+}
+
+namespace {
+
+// The inverse transform of a block of n bytes, away from the block's ends:
+// out[i] = (p causal and q anticausal neighbour differences of the
+// enciphered bytes)[j] + nAdd + nSlope * i (mod 256), where j = i, or
+// n - 1 - i when the steps reverse the block an odd number of times.
+struct FusedPlan {
+    int bReversed;
+    unsigned int nCausal;      // y[j] = x[j] - x[j - 1], in the enciphered bytes' order
+    unsigned int nAnticausal;  // y[j] = x[j] - x[j + 1]
+    unsigned char nAdd;
+    unsigned char nSlope;
+};
+
+// Rows this close to either end read beyond the block in the formula above
+// and come from the step-by-step form on two short windows instead.
+const unsigned int kEdgeWindow = 2 * CCipher::MAX_FUSED_DIFFERENCES + 2;
+// Smaller blocks (the last one of a file, the header) are done whole.
+const unsigned int kMinFusedBlock = 4 * kEdgeWindow;
+
+// The ramp the steps add, a + s * i, followed through them as a linear
+// function of the current position; 0 when the key has too many differences.
+int MakePlan(FusedPlan* pPlan, unsigned int n, const char* szReversedKey, unsigned int nKeyLen) {
+    unsigned int nAdd = 0, nSlope = 0, nDiffs[2] = {0, 0};
+    int r = 0;
+    auto subRamp = [&](unsigned int nBase) {
+        nAdd -= nBase + n;
+        nSlope -= 1;
+    };
+    subRamp(CCipher::ms_nConstant);
+    for (unsigned int j = 0; j + 1 < nKeyLen; j += 2) {
+        unsigned int s = static_cast<unsigned char>(szReversedKey[j]) % 3;
+        if (s == 0) {
+            nAdd += nSlope * (n - 1);
+            nSlope = 0u - nSlope;
+            r ^= 1;
+        } else if (s == 1) {
+            subRamp(static_cast<unsigned char>(szReversedKey[j + 1]));
+        } else {
+            nAdd = nSlope;
+            nSlope = 0;
+            ++nDiffs[r];
+        }
+    }
+    if (nDiffs[0] > CCipher::MAX_FUSED_DIFFERENCES / 2 || nDiffs[1] > CCipher::MAX_FUSED_DIFFERENCES / 2) return 0;
+    pPlan->bReversed = r;
+    pPlan->nCausal = nDiffs[0];
+    pPlan->nAnticausal = nDiffs[1];
+    pPlan->nAdd = static_cast<unsigned char>(nAdd);
+    pPlan->nSlope = static_cast<unsigned char>(nSlope);
+    return 1;
+}
+
+// The plain rows [0, W) and [n - W, n): the steps run on copies of the two
+// ends. A difference spoils the row next to a window's inner edge only, and
+// at most MAX_FUSED_DIFFERENCES rows are spoilt, so the outer ones asked for
+// stay exact.
+void DecipherEnds(unsigned char* pLeft, unsigned char* pRight, const unsigned char* pSrc, unsigned int n,
+                  const char* szReversedKey, unsigned int nKeyLen) {
+    const unsigned int W = kEdgeWindow;
+    memcpy(pLeft, pSrc, W);
+    memcpy(pRight, pSrc + n - W, W);
+    auto subRamp = [&](unsigned int nBase) {
+        unsigned char v = static_cast<unsigned char>(nBase + n);
+        for (unsigned int k = 0; k < W; ++k) {
+            pLeft[k] = static_cast<unsigned char>(pLeft[k] - (v + k));
+            pRight[k] = static_cast<unsigned char>(pRight[k] - (v + n - W + k));
+        }
+    };
+    subRamp(CCipher::ms_nConstant);
+    for (unsigned int j = 0; j + 1 < nKeyLen; j += 2) {
+        unsigned int s = static_cast<unsigned char>(szReversedKey[j]) % 3;
+        if (s == 0) {
+            unsigned char t[kEdgeWindow];
+            for (unsigned int k = 0; k < W; ++k) t[k] = pLeft[W - 1 - k];
+            for (unsigned int k = 0; k < W; ++k) pLeft[k] = pRight[W - 1 - k];
+            memcpy(pRight, t, W);
+        } else if (s == 1) {
+            subRamp(static_cast<unsigned char>(szReversedKey[j + 1]));
+        } else {
+            for (unsigned int k = W - 1; k >= 1; --k) {
+                pLeft[k] = static_cast<unsigned char>(pLeft[k] - pLeft[k - 1]);
+                pRight[k] = static_cast<unsigned char>(pRight[k] - pRight[k - 1]);
+            }
+        }
+    }
+}
+
+// The neighbour differences at enciphered position j, for one byte
+// (T = unsigned char) or sixteen consecutive ones (T = a vector). P and Q
+// are compile-time counts, so the cascade stays in registers.
+typedef unsigned char Vec16 __attribute__((vector_size(16)));
+// The sixteen bytes in reverse order. Baseline x86-64 has no byte shuffle,
+// and compilers lower a generic one a byte or a word at a time; four SSE2
+// steps do it: the dwords reversed, the words in each swapped, then the
+// bytes in each word.
+inline Vec16 ReverseBytes(Vec16 v) {
+#if defined(__SSE2__)
+    __m128i x;
+    memcpy(&x, &v, 16);
+    x = _mm_shuffle_epi32(x, _MM_SHUFFLE(0, 1, 2, 3));
+    x = _mm_shufflelo_epi16(x, _MM_SHUFFLE(2, 3, 0, 1));
+    x = _mm_shufflehi_epi16(x, _MM_SHUFFLE(2, 3, 0, 1));
+    x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+    memcpy(&v, &x, 16);
+    return v;
+#else
+    return __builtin_shufflevector(v, v, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+#endif
+}
+
+template <unsigned P, unsigned Q, class T>
+inline T Band(const unsigned char* pSrc, unsigned int j) {
+    T v[P + Q + 1];
+    for (unsigned int u = 0; u <= P + Q; ++u) memcpy(&v[u], pSrc + j - P + u, sizeof(T));
+    for (unsigned int k = 0; k < P; ++k)
+        for (unsigned int u = P + Q; u > k; --u) v[u] = static_cast<T>(v[u] - v[u - 1]);
+    for (unsigned int k = 0; k < Q; ++k)
+        for (unsigned int u = P; u < P + Q - k; ++u) v[u] = static_cast<T>(v[u] - v[u + 1]);
+    return v[P];
+}
+
+// Plain rows [a, b) of the block's inside into pOut (row a first).
+template <unsigned P, unsigned Q, bool REVERSED>
+void DecipherInside(unsigned char* pOut, const unsigned char* pSrc, unsigned int n, unsigned int a, unsigned int b,
+                    unsigned char nAdd, unsigned char nSlope) {
+    unsigned int i = a;
+    if (b - a >= 64) {
+        // The ramp repeats every 256 rows; 16 more entries serve a vector at any row.
+        unsigned char ramp[256 + 16];
+        for (unsigned int k = 0; k < sizeof(ramp); ++k) ramp[k] = static_cast<unsigned char>(nAdd + nSlope * k);
+        for (; i + 16 <= b; i += 16) {
+            Vec16 r, v = Band<P, Q, Vec16>(pSrc, REVERSED ? n - 16 - i : i);
+            if (REVERSED) v = ReverseBytes(v);
+            memcpy(&r, ramp + (i & 255), 16);
+            v += r;
+            memcpy(pOut + (i - a), &v, 16);
+        }
+    }
+    for (; i < b; ++i)
+        pOut[i - a] =
+            static_cast<unsigned char>(Band<P, Q, unsigned char>(pSrc, REVERSED ? n - 1 - i : i) + nAdd + nSlope * i);
+}
+
+typedef void (*InsideFunc)(unsigned char*, const unsigned char*, unsigned int, unsigned int, unsigned int,
+                           unsigned char, unsigned char);
+#define ZANDERLY_INSIDE_Q(P, Q) \
+    { DecipherInside<P, Q, false>, DecipherInside<P, Q, true> }
+#define ZANDERLY_INSIDE_P(P)                                                                                \
+    {                                                                                                       \
+        ZANDERLY_INSIDE_Q(P, 0), ZANDERLY_INSIDE_Q(P, 1), ZANDERLY_INSIDE_Q(P, 2), ZANDERLY_INSIDE_Q(P, 3), \
+            ZANDERLY_INSIDE_Q(P, 4)                                                                         \
+    }
+// Indexed by the causal and the anticausal count (each up to 4) and the reversal.
+const InsideFunc kInside[5][5][2] = {ZANDERLY_INSIDE_P(0), ZANDERLY_INSIDE_P(1), ZANDERLY_INSIDE_P(2),
+                                     ZANDERLY_INSIDE_P(3), ZANDERLY_INSIDE_P(4)};
+#undef ZANDERLY_INSIDE_P
+#undef ZANDERLY_INSIDE_Q
+
+}  // namespace
+
+int CCipher::StaticIsOnePassKey(const char* szReversedKey, unsigned int nKeyLen) {
+    FusedPlan plan;
+    return MakePlan(&plan, BLOCK_SIZE, szReversedKey, nKeyLen);
+}
+
+void CCipher::StaticDecipherRange(unsigned char* pDst, const unsigned char* pSrc, unsigned int n, unsigned int nFrom,
+                                  unsigned int nCount, const char* szReversedKey, unsigned int nKeyLen) {
+    if (nCount == 0 || nFrom >= n || nCount > n - nFrom) return;
+    FusedPlan plan;
+    if (n < kMinFusedBlock || n > BLOCK_SIZE || !MakePlan(&plan, n, szReversedKey, nKeyLen)) {
+        // Step by step over the whole block, then the range is taken out.
+        unsigned char small[kMinFusedBlock];
+        unsigned char* p = n <= sizeof(small) ? small : new (std::nothrow) unsigned char[n];
+        if (!p) return;
+        memcpy(p, pSrc, n);
+        StaticDecipher(p, n, szReversedKey, nKeyLen);
+        memcpy(pDst, p + nFrom, nCount);
+        if (p != small) delete[] p;
+        return;
+    }
+    const unsigned int d = plan.nCausal + plan.nAnticausal;
+    const unsigned int nEnd = nFrom + nCount;
+    if (nFrom < d || nEnd > n - d) {
+        unsigned char left[kEdgeWindow], right[kEdgeWindow];
+        DecipherEnds(left, right, pSrc, n, szReversedKey, nKeyLen);
+        for (unsigned int i = nFrom; i < nEnd && i < d; ++i) pDst[i - nFrom] = left[i];
+        for (unsigned int i = nFrom > n - d ? nFrom : n - d; i < nEnd; ++i)
+            pDst[i - nFrom] = right[i - (n - kEdgeWindow)];
+    }
+    unsigned int a = nFrom > d ? nFrom : d;
+    unsigned int b = nEnd < n - d ? nEnd : n - d;
+    if (a < b)
+        kInside[plan.nCausal][plan.nAnticausal][plan.bReversed](pDst + (a - nFrom), pSrc, n, a, b, plan.nAdd,
+                                                                plan.nSlope);
 }

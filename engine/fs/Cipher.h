@@ -3,7 +3,7 @@
 // length) and the content in independent blocks of BLOCK_SIZE bytes, each
 // transformed with its own length. CFileSystem does the file handling; this
 // class holds the key setting and the block transform shared by reader and
-// writer.
+// writer. Main thread only (the key is a process-wide setting).
 #pragma once
 
 class CCipher {
@@ -24,6 +24,21 @@ public:
     static void StaticEncipher(unsigned char* p, unsigned int n, const char* szKey, unsigned int nKeyLen);
     // Undoes StaticEncipher; szReversedKey is the key with its characters reversed.
     static void StaticDecipher(unsigned char* p, unsigned int n, const char* szReversedKey, unsigned int nKeyLen);
+    // Plain bytes nFrom to nFrom + nCount - 1 of an enciphered block of n
+    // bytes, written to pDst straight from pSrc (which is not changed) in
+    // one pass: every step of the inverse transform is a byte-wise
+    // subtraction, a reversal or a difference of neighbours, so away from
+    // the block's ends each plain byte is a fixed combination of a few
+    // enciphered ones plus a ramp. The bytes next to the ends take the
+    // step-by-step form on short windows; so does the whole block for keys
+    // that are not StaticIsOnePassKey. A range outside the block is ignored.
+    static void StaticDecipherRange(unsigned char* pDst, const unsigned char* pSrc, unsigned int n, unsigned int nFrom,
+                                    unsigned int nCount, const char* szReversedKey, unsigned int nKeyLen);
+    // 1 when the key's differences (at most MAX_FUSED_DIFFERENCES / 2 in
+    // each direction) let StaticDecipherRange work in one pass; the default
+    // key does.
+    static int StaticIsOnePassKey(const char* szReversedKey, unsigned int nKeyLen);
+    enum : unsigned int { MAX_FUSED_DIFFERENCES = 8 };
     static int StaticIsMagic(const unsigned char* p) {
         return p[0] == ms_abMagic[0] && p[1] == ms_abMagic[1] && p[2] == ms_abMagic[2] && p[3] == ms_abMagic[3];
     }

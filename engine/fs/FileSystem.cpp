@@ -347,6 +347,7 @@ int CFileSystem::FinishOpen(FileHandle* p, unsigned int nFlags) {
     if (memcmp(head, szKey, nKey) != 0) return 0;
     p->nRawPos = HeaderSize(p);
     p->nPlainPos = 0;
+    p->bBlockPlain = CCipher::StaticIsOnePassKey(p->szReversedKey, static_cast<unsigned int>(nKey)) ? 0 : 1;
     return 1;
 }
 
@@ -509,16 +510,24 @@ unsigned int CFileSystem::CryptRead(FileHandle* p, unsigned char* pBuf, unsigned
                 }
                 p->nRawPos = static_cast<unsigned int>(raw);
             }
+            // The buffer keeps the block as it is in the file; each read
+            // deciphers the part it asks for straight into the caller's
+            // buffer. A key that cannot be done so has its block
+            // deciphered whole, once.
             unsigned int len = RawRead(p, p->pBlock, CCipher::BLOCK_SIZE);
             p->nRawPos += len;
             p->nBlockLength = static_cast<int>(len);
             if (len == 0) break;
-            CCipher::StaticDecipher(p->pBlock, len, p->szReversedKey, keyLen);
+            if (p->bBlockPlain) CCipher::StaticDecipher(p->pBlock, len, p->szReversedKey, keyLen);
             p->nBlock = static_cast<int>(k);
         }
         if (static_cast<unsigned int>(p->nBlockLength) <= r) break;
         unsigned int c = std::min(nCount - copied, static_cast<unsigned int>(p->nBlockLength) - r);
-        memcpy(pBuf + copied, p->pBlock + r, c);
+        if (p->bBlockPlain)
+            memcpy(pBuf + copied, p->pBlock + r, c);
+        else
+            CCipher::StaticDecipherRange(pBuf + copied, p->pBlock, static_cast<unsigned int>(p->nBlockLength), r, c,
+                                         p->szReversedKey, keyLen);
         copied += c;
         pos += c;
     }

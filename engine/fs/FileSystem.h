@@ -66,7 +66,10 @@ public:
         unsigned int nMemSize;
         unsigned int nMemPos;
         char* szName;              // the name given to OpenFile (heap)
-        unsigned char* pBlock;     // 32768-byte block buffer, enciphered files only
+        unsigned char* pBlock;     // 32768-byte block buffer, enciphered files only: the block read, as in
+                                   // the file (reading; deciphered when bBlockPlain), or the plain bytes
+                                   // gathered (writing)
+        int bBlockPlain;           // the key is not one CCipher deciphers in one pass
         int nBlock;                // index of the block in the buffer; -1 none
         int nBlockLength;          // valid bytes (reading) or gathered bytes (writing)
         unsigned int nPlainPos;    // current plain position of an enciphered file

@@ -104,10 +104,11 @@ int CMediaUtil::StaticNextPicture(CFileSystem* pFS, CScript* pScript, CScript::B
             pSurface->Release();
             return -1;
         }
-        const CBitmap* pBitmap = pSurface->GetBitmap();
+        // The size, not the bitmap: a shared surface may have given its
+        // pixels up to the render device already.
         pOut->nSlot = nSlot;
-        pOut->nWidth = pBitmap ? pBitmap->GetWidth() : 0;
-        pOut->nHeight = pBitmap ? pBitmap->GetHeight() : 0;
+        pOut->nWidth = pSurface->GetWidth();
+        pOut->nHeight = pSurface->GetHeight();
         return pScript->GetNextBlock(&pOut->entries, pMain) ? 1 : -1;
     }
     return 0;

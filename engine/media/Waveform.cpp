@@ -52,7 +52,7 @@ long TellFunc(void* pSource) { return static_cast<long>(static_cast<MemoryReader
 
 const ov_callbacks kMemoryCallbacks = {ReadFunc, SeekFunc, CloseFunc, TellFunc};
 
-int OpenDecoder(OggVorbis_File* pVF, MemoryReader* pReader, const void* pData, unsigned nSize) {
+int OpenVorbis(OggVorbis_File* pVF, MemoryReader* pReader, const void* pData, unsigned nSize) {
     pReader->pData = static_cast<const unsigned char*>(pData);
     pReader->nSize = pData ? nSize : 0;
     pReader->nPos = 0;
@@ -61,16 +61,42 @@ int OpenDecoder(OggVorbis_File* pVF, MemoryReader* pReader, const void* pData, u
     return ov_open_callbacks(pReader, pVF, nullptr, 0, kMemoryCallbacks) == 0;
 }
 
+// Total samples per channel of all logical streams times nAlign; 0 when
+// unknown or above the limit.
+unsigned PCMSizeOf(OggVorbis_File* pVF, uint64_t nAlign) {
+    ogg_int64_t nSamples = ov_pcm_total(pVF, -1);
+    if (nSamples <= 0) return 0;
+    // Granule positions come from the file: a damaged one can claim any
+    // length, so the product is bounded before it is used as a buffer size.
+    if (static_cast<uint64_t>(nSamples) > CWaveform::kMaxPCMSize) return 0;
+    uint64_t nBytes = static_cast<uint64_t>(nSamples) * nAlign;
+    if (nBytes > CWaveform::kMaxPCMSize) return 0;
+    return static_cast<unsigned>(nBytes);
+}
+
 }  // namespace
 
-CWaveform::CWaveform() : m_WaveFormat(), m_pData(nullptr), m_nDataSize(0) {}
+CWaveform::CWaveform() : m_WaveFormat(), m_pData(nullptr), m_nDataSize(0), m_nPCMSize(0), m_pSpare(nullptr) {}
 
 CWaveform::~CWaveform() { Exit(); }
 
 void CWaveform::Exit() {
+    StaticConvertClose(FORMAT_OGG, &m_pSpare);
     free(m_pData);
     m_pData = nullptr;
     m_nDataSize = 0;
+    m_nPCMSize = 0;
+}
+
+int CWaveform::OpenDecoder(void** ppHandle) {
+    if (!ppHandle) return 0;
+    if (m_pSpare) {
+        *ppHandle = m_pSpare;
+        m_pSpare = nullptr;
+        return 1;
+    }
+    if (!m_pData) return 0;
+    return StaticConvertOpen(m_pData, FORMAT_OGG, &m_WaveFormat, m_nDataSize, ppHandle);
 }
 
 CWaveform::FORMAT CWaveform::Init(CFileSystem* pFS, const char* szName) {
@@ -108,18 +134,19 @@ CWaveform::FORMAT CWaveform::InitFromMemory(const void* pData, unsigned nSize) {
 }
 
 CWaveform::FORMAT CWaveform::Probe() {
-    OggVorbis_File vf;
-    MemoryReader reader;
-    if (!OpenDecoder(&vf, &reader, m_pData, m_nDataSize)) {
+    void* h = nullptr;
+    if (!StaticConvertOpen(m_pData, FORMAT_OGG, nullptr, m_nDataSize, &h)) {
+        StaticConvertClose(FORMAT_OGG, &h);
         Exit();
         return FORMAT_NONE;
     }
-    vorbis_info* vi = ov_info(&vf, -1);
+    DecoderState* p = static_cast<DecoderState*>(h);
+    vorbis_info* vi = ov_info(&p->vf, -1);
     // Vorbis allows at most 255 channels; the rate is checked so that the
     // bytes-per-second field cannot overflow.
     uint64_t nAvg = vi ? static_cast<uint64_t>(vi->channels) * 2u * static_cast<uint64_t>(vi->rate) : 0;
     if (!vi || vi->channels < 1 || vi->channels > 255 || vi->rate < 1 || nAvg > 0xFFFFFFFFu) {
-        ov_clear(&vf);
+        StaticConvertClose(FORMAT_OGG, &h);
         Exit();
         return FORMAT_NONE;
     }
@@ -130,7 +157,8 @@ CWaveform::FORMAT CWaveform::Probe() {
     m_WaveFormat.nAvgBytesPerSec = static_cast<uint32_t>(nAvg);
     m_WaveFormat.wBitsPerSample = 16;
     m_WaveFormat.cbSize = 0;
-    ov_clear(&vf);
+    m_nPCMSize = PCMSizeOf(&p->vf, m_WaveFormat.nBlockAlign);
+    m_pSpare = h;
     return FORMAT_OGG;
 }
 
@@ -139,17 +167,10 @@ unsigned CWaveform::StaticGetPCMSize(const void* pData, FORMAT nFormat, const WA
     if (nFormat != FORMAT_OGG || !pWaveFormat) return 0;
     OggVorbis_File vf;
     MemoryReader reader;
-    if (!OpenDecoder(&vf, &reader, pData, nSize)) return 0;
-    ogg_int64_t nSamples = ov_pcm_total(&vf, -1);
+    if (!OpenVorbis(&vf, &reader, pData, nSize)) return 0;
+    unsigned nBytes = PCMSizeOf(&vf, pWaveFormat->nBlockAlign);
     ov_clear(&vf);
-    if (nSamples <= 0) return 0;
-    // Granule positions come from the file: a damaged one can claim any
-    // length, so the product is bounded before it is used as a buffer size.
-    uint64_t nAlign = pWaveFormat->nBlockAlign;
-    if (static_cast<uint64_t>(nSamples) > kMaxPCMSize) return 0;
-    uint64_t nBytes = static_cast<uint64_t>(nSamples) * nAlign;
-    if (nBytes > kMaxPCMSize) return 0;
-    return static_cast<unsigned>(nBytes);
+    return nBytes;
 }
 
 int CWaveform::StaticConvertOpen(const void* pData, FORMAT nFormat, const WAVEFORMATEX* pWaveFormat, unsigned nSize,
@@ -159,7 +180,7 @@ int CWaveform::StaticConvertOpen(const void* pData, FORMAT nFormat, const WAVEFO
     DecoderState* p = new (std::nothrow) DecoderState;
     if (!p) return 0;
     memset(&p->vf, 0, sizeof(p->vf));
-    p->bOpen = OpenDecoder(&p->vf, &p->reader, pData, nSize);
+    p->bOpen = OpenVorbis(&p->vf, &p->reader, pData, nSize);
     *ppHandle = p;
     return p->bOpen;
 }
@@ -230,10 +251,17 @@ int CWaveform::StaticSeekMemory(size_t nSize, size_t* pPos, int64_t nOffset, int
     if (nOffset > size || nOffset < -size) return -1;
     int64_t target;
     switch (nOrigin) {
-        case SEEK_SET: target = nOffset; break;
-        case SEEK_CUR: target = static_cast<int64_t>(*pPos) + nOffset; break;
-        case SEEK_END: target = size + nOffset; break;
-        default: return -1;
+        case SEEK_SET:
+            target = nOffset;
+            break;
+        case SEEK_CUR:
+            target = static_cast<int64_t>(*pPos) + nOffset;
+            break;
+        case SEEK_END:
+            target = size + nOffset;
+            break;
+        default:
+            return -1;
     }
     if (target < 0 || target > size) return -1;
     *pPos = static_cast<size_t>(target);

@@ -3,6 +3,11 @@
 // operations decode on demand through an opaque handle, so the sound device
 // can decode an effect at once or feed a music stream piece by piece.
 //
+// The Ogg headers are parsed once: the load opens a decoder, takes the wave
+// format and the decoded size from it and keeps it open for the first
+// OpenDecoder (the sound device's effect channel or music stream), so that a
+// sound that is loaded and then played once is parsed once.
+//
 // The only format is Ogg Vorbis (libvorbisfile, read from memory). Output is
 // always 16-bit signed little-endian interleaved PCM in the source's channel
 // count and sample rate. A handle points into the waveform's data without
@@ -64,6 +69,13 @@ public:
     WAVEFORMATEX* GetWaveFormat() { return &m_WaveFormat; }
     const void* GetData() const { return m_pData; }
     unsigned GetDataSize() const { return m_nDataSize; }
+    // What StaticGetPCMSize gives for this waveform, found at load.
+    unsigned GetPCMSize() const { return m_nPCMSize; }
+    // A decoder handle at the start of the data, as StaticConvertOpen makes
+    // one: the decoder the load opened the first time, a new one after that.
+    // Returns 1 when it is open; the handle goes to StaticConvertClose
+    // either way. Main thread.
+    int OpenDecoder(void** ppHandle);
 
     // Bytes the whole sound decodes to: total samples per channel of all
     // logical streams times pWaveFormat->nBlockAlign. 0 for anything but
@@ -103,4 +115,6 @@ private:
     WAVEFORMATEX m_WaveFormat;
     unsigned char* m_pData;
     unsigned m_nDataSize;
+    unsigned m_nPCMSize;
+    void* m_pSpare;  // the decoder the load opened, until OpenDecoder takes it
 };

@@ -85,6 +85,7 @@ void CKelvadon::Construct(int bKids, const char* szConfigFile) {
     for (auto& p : m_apBackgrounds) p = nullptr;
     m_nBackgroundsFailed = 0;
     for (auto& p : m_apButtons) p = nullptr;
+    m_nButtonsFailed = 0;
     SelectSport(0);
     m_pPlayersWnd = nullptr;
     m_pNameField = nullptr;
@@ -277,7 +278,7 @@ void CKelvadon::LoadIcon() {
     CSurface* pIcon = static_cast<CSurface*>(
         CResource::StaticConstructResource(&CSurface::ms_Class, m_pFileSys, kIconFile, nullptr));
     if (!pIcon) return;
-    SetIcon(pIcon->GetBitmap());
+    SetIcon(pIcon->AcquireBitmap());
     pIcon->Release();
 }
 
@@ -377,10 +378,17 @@ CSprite* CKelvadon::NeedBackground(int i) {
     return m_apBackgrounds[i];
 }
 
+CSprite* CKelvadon::NeedButton(int i) {
+    if (i < 0 || i >= BUTTON_SPRITE_COUNT) return nullptr;
+    if (m_apButtons[i] || (m_nButtonsFailed & (1u << i))) return m_apButtons[i];
+    if (!(m_apButtons[i] = LoadSprite(kButtonFiles[i], 1))) m_nButtonsFailed |= 1u << i;
+    return m_apButtons[i];
+}
+
 int CKelvadon::LoadResources() {
-    // Backgrounds are loaded by the screens that show them (NeedBackground).
-    for (int i = 0; i < BUTTON_SPRITE_COUNT; ++i)
-        if (!(m_apButtons[i] = LoadSprite(kButtonFiles[i], 1))) return 0;
+    // Backgrounds and the other buttons are loaded by the screens that show
+    // them (NeedBackground, NeedButton); every menu item needs this one.
+    if (!NeedButton(BTN_ALL_NM)) return 0;
     DrawLoadingScreen(0.0f, 0);
     return 1;
 }
@@ -439,6 +447,7 @@ void CKelvadon::ReleaseResources() {
     ReleaseRes(m_pResultsMenu);
     DestroyNameFields();
     for (auto& p : m_apButtons) ReleaseRes(p);
+    m_nButtonsFailed = 0;
     for (auto& p : m_apBackgrounds) ReleaseRes(p);
     m_nBackgroundsFailed = 0;
     ReleaseRes(m_pPauseMenu);

@@ -321,6 +321,10 @@ private:
     // it does not load (reported once).
     CSprite* GetBackground(const Screen* pScreen);
     CSprite* NeedBackground(int i);
+    // Button sprite i (BTN_*), loaded when a screen first draws or hit-tests
+    // it: the title shows the menu items' normal look only. Null when it
+    // does not load (reported once).
+    CSprite* NeedButton(int i);
     const char* GetModeName(int nMode) const;
     const char* GetSportName(int nSport) const;
 
@@ -417,6 +421,7 @@ private:
     CSprite* m_apBackgrounds[BACKGROUND_COUNT];
     unsigned int m_nBackgroundsFailed;  // bit i: background i did not load
     CSprite* m_apButtons[BUTTON_SPRITE_COUNT];
+    unsigned int m_nButtonsFailed;  // bit i: button sprite i did not load
     CClass* m_pSelectedSport;
     int m_nSelectedSport;
     CWnd* m_pPlayersWnd;

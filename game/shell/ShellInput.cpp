@@ -35,7 +35,7 @@ int ItemFrame(const CMenu::Item* pItem) { return pItem && pItem->szName ? Engine
 }  // namespace
 
 int CKelvadon::ButtonUnderMouse(const Screen* pScreen, const POINT& pt) {
-    CSprite* p = pScreen && pScreen->nButtons >= 0 ? m_apButtons[pScreen->nButtons] : nullptr;
+    CSprite* p = pScreen && pScreen->nButtons >= 0 ? NeedButton(pScreen->nButtons) : nullptr;
     if (!p) return -1;
     RECT rc;
     for (int i = 0; i < p->GetFrameCount(); ++i)
@@ -50,7 +50,7 @@ int CKelvadon::ItemUnderMouse(const POINT& pt) {
     int nFound = -1;
     RECT rc;
     for (int i = 0; i < pSub->apChildren.GetCount(); ++i)
-        if (FrameRect(m_apButtons[BTN_ALL_NM], ItemFrame(pSub->apChildren[i]), &rc) && Contains(rc, pt)) nFound = i;
+        if (FrameRect(NeedButton(BTN_ALL_NM), ItemFrame(pSub->apChildren[i]), &rc) && Contains(rc, pt)) nFound = i;
     return nFound;
 }
 

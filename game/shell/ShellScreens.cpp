@@ -356,13 +356,13 @@ void CKelvadon::DrawAwardScreen() {
 void CKelvadon::DrawButtons(const Screen* pScreen) {
     if (!pScreen || pScreen->nButtons < 0) return;
     int nBase = pScreen->nButtons;
-    CSprite* pNormal = m_apButtons[nBase];
+    CSprite* pNormal = NeedButton(nBase);
     if (!pNormal) return;
     for (int i = 0; i < pNormal->GetFrameCount(); ++i) {
         CSprite* p = pNormal;
-        if (i == m_nPressedButton && m_apButtons[nBase + 2])
+        if (i == m_nPressedButton && NeedButton(nBase + 2))
             p = m_apButtons[nBase + 2];
-        else if (i == (m_bKeyFocus ? KeyFocusButton(pScreen) : m_nHoveredButton) && m_apButtons[nBase + 1])
+        else if (i == (m_bKeyFocus ? KeyFocusButton(pScreen) : m_nHoveredButton) && NeedButton(nBase + 1))
             p = m_apButtons[nBase + 1];
         DrawSpriteFrame(p, i, CRenderDevice::DRAW_COLORKEY);
     }
@@ -387,10 +387,10 @@ void CKelvadon::DrawMenuItems() {
     // item the resting mouse happens to be over.
     int nLit = m_bKeyFocus ? GetFocusItem() : pSub->nSelected;
     for (int i = 0; i < pSub->apChildren.GetCount(); ++i) {
-        CSprite* p = m_apButtons[BTN_ALL_NM];
-        if (i == m_nPressedItem && m_apButtons[BTN_ALL_PR])
+        CSprite* p = NeedButton(BTN_ALL_NM);
+        if (i == m_nPressedItem && NeedButton(BTN_ALL_PR))
             p = m_apButtons[BTN_ALL_PR];
-        else if (i == nLit && m_apButtons[BTN_ALL_MO])
+        else if (i == nLit && NeedButton(BTN_ALL_MO))
             p = m_apButtons[BTN_ALL_MO];
         DrawSpriteFrame(p, ItemFrame(pSub->apChildren[i]), 0);
     }

@@ -427,10 +427,12 @@ void CRenderDeviceSDL::SetVideoMemory(uint64_t nBytes) { m_nVideoMemory = nBytes
 
 CSurfaceCache::Entry* CRenderDeviceSDL::CacheSurface(CSurface* pSurface) {
     if (!pSurface || !m_pBackBuffer) return nullptr;
-    CBitmap* bm = pSurface->GetBitmap();
-    if (!bm || !bm->GetPixels() || bm->GetWidth() == 0 || bm->GetHeight() == 0) return nullptr;
     CSurfaceCache::Entry* e = m_Cache.Find(pSurface->GetCacheID());
     if (!e) {
+        // A surface that gave its pixels up after an earlier upload decodes
+        // its file again here.
+        CBitmap* bm = pSurface->AcquireBitmap();
+        if (!bm || !bm->GetPixels() || bm->GetWidth() == 0 || bm->GetHeight() == 0) return nullptr;
         if (bm->GetWidth() > INT_MAX || bm->GetHeight() > INT_MAX) return nullptr;
         uint64_t free = GetFreeVideoMemory();
         uint32_t size = CSurfaceCache::StaticChargedSize(bm->GetWidth(), bm->GetHeight(),
@@ -472,6 +474,9 @@ CSurfaceCache::Entry* CRenderDeviceSDL::CacheSurface(CSurface* pSurface) {
         if (!e) return nullptr;
         uint32_t key = static_cast<uint32_t>(pSurface->GetColorKey());
         BuildRuns(e, m_eFormat == CBitmap::FORMAT_A8R8G8B8 ? key & 0x00FFFFFFu : key);
+        // The converted copy is the one the device draws from: the decoded
+        // bitmap is not held beside it.
+        pSurface->ReleasePixels();
     }
     e->nLastFrame = m_nFrame;
     return e;

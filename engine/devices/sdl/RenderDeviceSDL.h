@@ -3,7 +3,9 @@
 // XRGB8888, read as FORMAT_A8R8G8B8; 16: FORMAT_R5G6B5). Every surface is
 // converted once, on first use, into an SDL_Surface of the same format and
 // kept in the surface cache (blend mode none), charged at power-of-two size
-// against a video memory budget (r_VideoMemory). Unscaled draws and fills go
+// against a video memory budget (r_VideoMemory); the surface then gives its
+// decoded pixels up, and decodes its file again only when the cache no longer
+// holds it (CSurface::ReleasePixels). Unscaled draws and fills go
 // through CSoftBlit (colour-keyed surfaces through a run table built at upload
 // for the surface's key, which serves whole pictures and parts of sheets);
 // stretched draws through SDL_BlitScaled. Clear is deferred row by row: rows

@@ -30,8 +30,7 @@ unsigned PCMFrames(CWaveform* w) {
     if (!w) return 0;
     const WAVEFORMATEX* wf = w->GetWaveFormat();
     if (!wf->nBlockAlign || !wf->nChannels || !wf->nSamplesPerSec) return 0;
-    unsigned bytes = CWaveform::StaticGetPCMSize(w->GetData(), CWaveform::FORMAT_OGG, wf, w->GetDataSize());
-    return bytes / wf->nBlockAlign;
+    return w->GetPCMSize() / wf->nBlockAlign;
 }
 }  // namespace
 
@@ -189,7 +188,7 @@ int CSoundDeviceSDL::SetUpEffect(Channel* ch, CSound* pSound) {
     ch->nBlockAlign = wf->nBlockAlign;
     void* h = nullptr;
     unsigned bytes = frames * wf->nBlockAlign;
-    int ok = CWaveform::StaticConvertOpen(w->GetData(), CWaveform::FORMAT_OGG, wf, w->GetDataSize(), &h);
+    int ok = w->OpenDecoder(&h);
     if (ok) ok = CWaveform::StaticConvertRead(ch->pBuffer->pData, CWaveform::FORMAT_OGG, wf, bytes,
                                               CWaveform::FORMAT_OGG, h, CWaveform::CONVERT_READ) > 0;
     CWaveform::StaticConvertClose(CWaveform::FORMAT_OGG, &h);
@@ -222,9 +221,7 @@ int CSoundDeviceSDL::SetUpStream(Channel* ch, Stream* pStream) {
     if (!ch->pBuffer) return 0;
     ch->nEnding = 0;
     CWaveform::StaticConvertClose(CWaveform::FORMAT_OGG, &pStream->pDecoder);
-    if (!CWaveform::StaticConvertOpen(w->GetData(), CWaveform::FORMAT_OGG, wf, w->GetDataSize(),
-                                      &pStream->pDecoder))
-        return 0;
+    if (!w->OpenDecoder(&pStream->pDecoder)) return 0;
     return 1;
 }
 
@@ -269,9 +266,7 @@ int CSoundDeviceSDL::GetFreeChannel(CSound* pSound, Stream* pStream) {
             BindStream(ch, pStream);
             CWaveform* w = WaveOf(pSound);
             CWaveform::StaticConvertClose(CWaveform::FORMAT_OGG, &pStream->pDecoder);
-            if (!CWaveform::StaticConvertOpen(w->GetData(), CWaveform::FORMAT_OGG, w->GetWaveFormat(),
-                                              w->GetDataSize(), &pStream->pDecoder) ||
-                !StopStream(pStream, 1)) {
+            if (!w->OpenDecoder(&pStream->pDecoder) || !StopStream(pStream, 1)) {
                 ReleaseChannel(ch);
                 return -1;
             }

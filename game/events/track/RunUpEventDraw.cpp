@@ -20,14 +20,15 @@ const int kSceneTop = 65, kSceneBottom = 535;
 }  // namespace
 
 void CRunUpEvent::DrawGrass(CRenderDevice* r, CSurface* pGrass, int m) {
-    const CBitmap* bm = pGrass->GetBitmap();
-    if (!bm) {
+    // The size, not the bitmap: once uploaded, the surface's pixels live in
+    // the render device only.
+    if (!pGrass || pGrass->GetWidth() == 0) {
         for (int i = 0; i < kGrassCopies; ++i)
             r->DrawSurface(2 * m - 940 + kGrassStepX * i, 385 - m + kGrassStepY * i, pGrass,
                            CRenderDevice::DRAW_COLORKEY, nullptr);
         return;
     }
-    int w = static_cast<int>(bm->GetWidth()), h = static_cast<int>(bm->GetHeight());
+    int w = static_cast<int>(pGrass->GetWidth()), h = static_cast<int>(pGrass->GetHeight());
     for (int i = 0; i < kGrassCopies; ++i) {
         int x = 2 * m - 940 + kGrassStepX * i, y = 385 - m + kGrassStepY * i;
         RECT src = {0, 0, i + 1 < kGrassCopies && w > kGrassStepX ? kGrassStepX : w, h};

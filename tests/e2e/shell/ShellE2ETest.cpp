@@ -211,6 +211,31 @@ TEST_F(GameRun, MenuScreensAndButtonLooks) {
     EXPECT_NE(Log().find("**** Zanderly terminated with code 0 ****"), std::string::npos);
 }
 
+TEST_F(GameRun, RenderRestartDrawsTheSameScreensFromTheArchives) {
+    // Every picture drawn before the restart is held by the old device only;
+    // the new one decodes the archives again. Both screens are compared above
+    // the scroller's band, which moves from frame to frame.
+    std::string script =
+        "3 cmd screenshot title.png\n"
+        "4 cmd renderrestart\n"
+        "6 cmd screenshot title_again.png\n"
+        "7 key return down\n"
+        "8 key return up\n"
+        "11 cmd screenshot mode.png\n"
+        "12 cmd renderrestart\n"
+        "14 cmd screenshot mode_again.png\n";
+    ASSERT_EQ(Run(script), 0) << ReadAll(dir + "/stderr.txt") << Log();
+    Image title, titleAgain, mode, modeAgain;
+    ASSERT_TRUE(ReadPng(dir + "/title.png", &title));
+    ASSERT_TRUE(ReadPng(dir + "/title_again.png", &titleAgain));
+    ASSERT_TRUE(ReadPng(dir + "/mode.png", &mode));
+    ASSERT_TRUE(ReadPng(dir + "/mode_again.png", &modeAgain));
+    EXPECT_EQ(DiffCount(title, titleAgain, 0, 0, 800, 420), 0);
+    EXPECT_EQ(DiffCount(mode, modeAgain, 0, 0, 800, 420), 0);
+    EXPECT_GT(DiffCount(title, mode, 0, 0, 800, 420), 800 * 420 / 10) << "the mode screen is not the title";
+    EXPECT_NE(Log().find("**** Zanderly terminated with code 0 ****"), std::string::npos);
+}
+
 TEST_F(GameRun, ClickRunsAnItemOnlyWhenPressedAndReleasedOnIt) {
     // On the mode choice: press on "Next", slide off and release (nothing
     // happens); then press and release on it (the names screen opens).

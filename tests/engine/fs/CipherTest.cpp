@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/fs/Cipher.h"
 #include "engine/fs/FarcWriter.h"
@@ -81,6 +83,52 @@ TEST(Cipher, TransformIsUndoneForEveryLengthAndKeyStep) {
     EXPECT_NE(b.substr(0, 9), plain.substr(0, 9));
 }
 
+TEST(Cipher, RangesDecipheredInOnePassMatchThePlainBytes) {
+    // Keys of every kind: the default, additions only, reversals and
+    // differences mixed in both orders, and more differences than the one
+    // pass takes (each second character picks the step by its code mod 3).
+    std::vector<std::string> keys = {"Pelkor", "AaBbCc", "xy",     "ab",
+                                     "aAbB",   "QbRcSb", "ababab", "cbcbcbcbcbcbcbcbcbcb"};
+    unsigned seed = 12345;
+    auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int k = 0; k < 12; ++k) {
+        std::string key;
+        unsigned L = 2 + 2 * (next() % 8);
+        for (unsigned i = 0; i < L; ++i) key += static_cast<char>(33 + next() % 94);
+        keys.push_back(key);
+    }
+    for (const std::string& key : keys) {
+        unsigned L = static_cast<unsigned>(key.size());
+        std::string rev(key.rbegin(), key.rend());
+        for (unsigned n : {1u, 5u, 71u, 72u, 73u, 100u, 257u, 1000u, 4097u, kBlock - 1, kBlock}) {
+            std::string plain = ImageLike(n, n * 7 + L);
+            std::string b = plain;
+            CCipher::StaticEncipher(reinterpret_cast<unsigned char*>(&b[0]), n, key.c_str(), L);
+            const unsigned char* src = reinterpret_cast<const unsigned char*>(b.data());
+            std::string out(n, '\0');
+            CCipher::StaticDecipherRange(reinterpret_cast<unsigned char*>(&out[0]), src, n, 0, n, rev.c_str(), L);
+            ASSERT_TRUE(out == plain) << key << " " << n;
+            // Pieces of every size that start anywhere, each byte of the ends alone.
+            std::vector<std::pair<unsigned, unsigned>> ranges;
+            for (unsigned i = 0; i < std::min(n, 24u); ++i) ranges.push_back({i, 1});
+            for (unsigned i = n - std::min(n, 24u); i < n; ++i) ranges.push_back({i, 1});
+            for (int r = 0; r < 20; ++r) {
+                unsigned from = next() % n;
+                ranges.push_back({from, 1 + next() % (n - from)});
+            }
+            for (auto [from, count] : ranges) {
+                std::string piece(count + 2, '#');
+                CCipher::StaticDecipherRange(reinterpret_cast<unsigned char*>(&piece[1]), src, n, from, count,
+                                             rev.c_str(), L);
+                ASSERT_EQ(piece.substr(1, count), plain.substr(from, count)) << key << " " << n << " " << from;
+                ASSERT_EQ('#', piece[0]);
+                ASSERT_EQ('#', piece[count + 1]) << "nothing is written outside the range";
+            }
+            ASSERT_EQ(b, std::string(reinterpret_cast<const char*>(src), n)) << "the source is left as it was";
+        }
+    }
+}
+
 TEST(Cipher, KeySettingRefusesUnusableKeys) {
     EXPECT_STREQ(CCipher::StaticGetKey(), "Pelkor");
     for (const char* bad : {"", "odd", "\xe4\xe4", "abc\x80"}) {
@@ -117,6 +165,19 @@ TEST_F(CipherTest, FileLayoutAndBlockBoundaries) {
     ASSERT_EQ(last.size(), kBlock / 2);
     CCipher::StaticDecipher(reinterpret_cast<unsigned char*>(&last[0]), kBlock / 2, "rokleP", 6);
     EXPECT_TRUE(last == data.substr(2 * kBlock));
+}
+
+TEST_F(CipherTest, EveryPieceSizeReadsThePlainContentWithAnyKey) {
+    // The default key is deciphered straight into the reader's buffer; a key
+    // with more differences than one pass takes has its blocks done whole.
+    EXPECT_TRUE(CCipher::StaticIsOnePassKey("rokleP", 6));
+    EXPECT_FALSE(CCipher::StaticIsOnePassKey("bcbcbcbcbcbc", 12));
+    std::string data = ImageLike(kBlock * 2 + 777, 9);
+    for (const char* key : {"Pelkor", "cbcbcbcbcbcb"}) {
+        ASSERT_TRUE(CCipher::StaticSetKey(key));
+        WriteCrypt("k.hsc", data);
+        for (unsigned piece : {1u, 7u, 4096u, 65536u}) EXPECT_TRUE(ReadCrypt("k.hsc", piece) == data) << key << " " << piece;
+    }
 }
 
 TEST_F(CipherTest, ReadsAcrossBlocksAndMovesInPlainPositions) {

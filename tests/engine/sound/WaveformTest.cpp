@@ -107,6 +107,36 @@ TEST(Waveform, DecodesTheWholeSoundToItsPCMSize) {
     EXPECT_EQ(pcm, DecodeAll(w, 998));
 }
 
+TEST(Waveform, TheLoadsDecoderServesTheFirstOpenAndGivesTheSameSound) {
+    std::vector<unsigned char> ogg = EncodeOggTone(2, 44100, 30000);
+    CWaveform w;
+    ASSERT_EQ(W::FORMAT_OGG, w.InitFromMemory(ogg.data(), static_cast<unsigned>(ogg.size())));
+    unsigned nSize = W::StaticGetPCMSize(w.GetData(), W::FORMAT_OGG, w.GetWaveFormat(), w.GetDataSize());
+    EXPECT_EQ(120000u, nSize);
+    EXPECT_EQ(nSize, w.GetPCMSize());
+    std::vector<unsigned char> want = DecodeAll(w, 4096);
+    // The first handle is the one the load opened, the next ones are new;
+    // each starts at the beginning and decodes the same bytes.
+    for (int k = 0; k < 3; ++k) {
+        void* h = nullptr;
+        ASSERT_EQ(1, w.OpenDecoder(&h)) << k;
+        std::vector<unsigned char> got(nSize + 64, 0xAB);
+        EXPECT_EQ(nSize, W::StaticConvertRead(got.data(), W::FORMAT_OGG, nullptr, nSize + 64, W::FORMAT_OGG, h, 0));
+        got.resize(nSize);
+        EXPECT_EQ(want, got) << k;
+        EXPECT_EQ(1, W::StaticConvertClose(W::FORMAT_OGG, &h));
+    }
+    // A waveform given up with its load's decoder still unused frees it (the
+    // sanitizer build checks), and an empty one opens nothing.
+    CWaveform unused;
+    ASSERT_EQ(W::FORMAT_OGG, unused.InitFromMemory(ogg.data(), static_cast<unsigned>(ogg.size())));
+    unused.Exit();
+    EXPECT_EQ(0u, unused.GetPCMSize());
+    void* h = nullptr;
+    EXPECT_EQ(0, unused.OpenDecoder(&h));
+    EXPECT_EQ(nullptr, h);
+}
+
 TEST(Waveform, ReadPastTheEndLeavesSilence) {
     std::vector<unsigned char> ogg = EncodeOggTone(1, 22050, 10000);
     CWaveform w;
