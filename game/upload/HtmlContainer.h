@@ -16,7 +16,7 @@
 
 class CHtmlView;
 
-class CHtmlContainer : public litehtml::document_container {
+class CHtmlContainer final : public litehtml::document_container {
 public:
     explicit CHtmlContainer(CHtmlView* pView);
     ~CHtmlContainer() = default;
