@@ -14,11 +14,16 @@ list(REMOVE_ITEM game_srcs ${UPLOAD_PROTOCOL_SRCS})
 add_library(upload_protocol STATIC ${UPLOAD_PROTOCOL_SRCS})
 
 add_library(game_logic OBJECT ${game_srcs})
-# The score upload talks HTTP through libcurl.
-target_link_libraries(game_logic PUBLIC upload_protocol PkgConfig::CURL)
+# The score upload talks HTTP through libcurl; the server's HTML answer is
+# parsed by gumbo and laid out by litehtml.
+pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
+find_path(LITEHTML_INCLUDE_DIR litehtml.h PATH_SUFFIXES litehtml REQUIRED)
+find_library(LITEHTML_LIBRARY litehtml REQUIRED)
+target_include_directories(game_logic SYSTEM PUBLIC ${LITEHTML_INCLUDE_DIR})
+target_link_libraries(game_logic PUBLIC upload_protocol PkgConfig::CURL ${LITEHTML_LIBRARY} PkgConfig::GUMBO)
 
 add_executable(Zanderly-Maxo ${GAME_ENTRY} $<TARGET_OBJECTS:game_logic>)
-target_link_libraries(Zanderly-Maxo PRIVATE engine upload_protocol PkgConfig::CURL)
+target_link_libraries(Zanderly-Maxo PRIVATE engine upload_protocol PkgConfig::CURL ${LITEHTML_LIBRARY} PkgConfig::GUMBO)
 set_target_properties(Zanderly-Maxo PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${ZANDERLY_GAME_DIR}
   # libengine.so is linked into the game directory beside the program.

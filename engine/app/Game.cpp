@@ -41,6 +41,7 @@ CGame* g_pWindowOwner = nullptr;
 
 CGame::CGame()
     : m_hWnd(nullptr),
+      m_nCursorShape(CURSOR_ARROW),
       m_fTickDuration(0.02f),
       m_pInputDevice(nullptr),
       m_pRenderDevice(nullptr),
@@ -321,6 +322,13 @@ void CGame::SetTitle(const char* szTitle) { CWindowSDL::StaticSetTitle(m_hWnd, s
 
 void CGame::ShowSystemCursor(int bShow) {
     if (m_hWnd) CWindowSDL::StaticShowCursor(bShow);
+}
+
+void CGame::SetCursorShape(int nShape) {
+    nShape = nShape == CURSOR_HAND ? CURSOR_HAND : CURSOR_ARROW;
+    if (nShape == m_nCursorShape) return;
+    m_nCursorShape = nShape;
+    if (m_hWnd) CWindowSDL::StaticSetHandCursor(nShape == CURSOR_HAND);
 }
 
 void CGame::SetIcon(CBitmap* pBitmap) {

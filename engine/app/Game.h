@@ -73,6 +73,11 @@ public:
     // Shows (non-zero) or hides the system mouse cursor over the window;
     // nothing before the window exists.
     void ShowSystemCursor(int bShow);
+    // The shape of the system mouse cursor: the arrow, or the hand over
+    // something that can be clicked. Kept before the window exists too.
+    enum { CURSOR_ARROW = 0, CURSOR_HAND = 1 };
+    void SetCursorShape(int nShape);
+    int GetCursorShape() const { return m_nCursorShape; }
 
     // Keeps what was last presented on screen for nMicros of engine time (a
     // fixed-step clock is moved on instead of waited for), ending early when
@@ -103,6 +108,7 @@ protected:
     void StepAutomation();
 
     HWND m_hWnd;
+    int m_nCursorShape;
     float m_fTickDuration;
     CInputDevice* m_pInputDevice;
     CRenderDevice* m_pRenderDevice;

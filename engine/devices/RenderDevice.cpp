@@ -23,6 +23,7 @@ void CRenderDevice::SetShadeMode(SHADEMODE) {}
 void CRenderDevice::SetTexture(unsigned int, CTexture*, int) {}
 void CRenderDevice::PreCacheSurface(CSurface*) {}
 void CRenderDevice::FlushSurfaces() {}
+void CRenderDevice::DimRect(int, int, unsigned int, unsigned int) {}
 void CRenderDevice::SetTransform(TRANSFORM, const CMatrix4&) {}
 void CRenderDevice::SetVideoMemory(uint64_t) {}
 void CRenderDevice::SetVSync(int) {}

@@ -138,6 +138,9 @@ public:
     virtual void GetCaps(DEVICE_CAPS* pCaps) = 0;
     // Fills (x, y, x + w, y + h) with a back-buffer value.
     virtual void DrawRect(int x, int y, unsigned int nWidth, unsigned int nHeight, unsigned long nColor) = 0;
+    // Halves the brightness of what is drawn in (x, y, x + w, y + h), clipped
+    // (a modal window's shade over the screen behind it); the base draws nothing.
+    virtual void DimRect(int x, int y, unsigned int nWidth, unsigned int nHeight);
     // Stretches *pSrc (null: the whole bitmap) onto *pDst; a null pDst draws nothing.
     virtual void DrawSurface(RECT* pDst, CSurface* pSurface, unsigned int nFlags, RECT* pSrc) = 0;
     // Draws *pSrc (null: the whole bitmap) with its top-left corner at (x, y), clipped.

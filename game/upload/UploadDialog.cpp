@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -27,68 +28,19 @@ ENGINE_IMPLEMENT_CLASS(CUploadDialog, CWnd)
 
 namespace {
 const char* const kHeaderFile = "Data/Surfaces/UI/UploadHeader.tga";
+const char* const kFontFiles[CHtmlView::FONT_COUNT] = {"Data/Fonts/IngPage.fnt", "Data/Fonts/IngPageB.fnt",
+                                                       "Data/Fonts/IngLink.fnt"};
 // The dialog's own texts stay as the game has always shown them.
 const char* const kLinkTexts[3] = {"Online-Registrierung", "Online-Highscore", "Online-Hilfe"};
 const char* const kLinkVars[3] = {"g_UploadLink01", "g_UploadLink02", "g_UploadLink03"};
 // Control rectangles inside the dialog (x, y, w, h), in pixels.
 const int kControls[CUploadDialog::HIT_COUNT][4] = {
-    {109, 421, 280, 23}, {129, 444, 240, 23}, {159, 467, 180, 22}, {10, 489, 90, 28}, {398, 489, 90, 28}};
+    {174, 422, 150, 21}, {189, 443, 120, 21}, {204, 464, 90, 21}, {10, 489, 90, 28}, {398, 489, 90, 28}};
 const RECT kAnswer = {10, 67, 487, 280};
-const unsigned long kPanel = 0xFF1D2A5C, kFrame = 0xFFFFD54A, kArea = 0xFF101838, kButton = 0xFFC40109,
-                    kButtonHover = 0xFFE74605, kButtonOff = 0xFF5A5A6A, kFieldBack = 0xFF3A4A8C;
-
-// The text of an HTML page: tags dropped, a few entities and line breaks kept.
-std::string PageText(const std::string& szFull) {
-    // Only the body is shown: the head holds the title and the style sheet.
-    size_t nBody = szFull.find("<body");
-    std::string szPage = nBody == std::string::npos ? szFull : szFull.substr(nBody);
-    std::string out;
-    int bInTag = 0;
-    std::string szTag;
-    for (size_t i = 0; i < szPage.size(); ++i) {
-        char c = szPage[i];
-        if (bInTag) {
-            if (c == '>') {
-                bInTag = 0;
-                szTag = szTag.substr(0, szTag.find('\x01'));
-                if (szTag == "p" || szTag == "/p" || szTag == "br" || szTag == "tr" || szTag == "/h1" || szTag == "/h2")
-                    out += '\n';
-                else if (szTag == "/td" || szTag == "/th")
-                    out += "  ";
-            } else if (szTag.size() < 8 && c != ' ') {
-                szTag += static_cast<char>(tolower(static_cast<unsigned char>(c)));
-            } else if (c == ' ') {
-                szTag += '\x01';
-            }
-            continue;
-        }
-        if (c == '<') {
-            bInTag = 1;
-            szTag.clear();
-            continue;
-        }
-        if (c == '&') {
-            static const struct {
-                const char* szName;
-                char c;
-            } kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
-            int bFound = 0;
-            for (const auto& e : kEntities) {
-                size_t n = strlen(e.szName);
-                if (szPage.compare(i, n, e.szName) == 0) {
-                    out += e.c;
-                    i += n - 1;
-                    bFound = 1;
-                    break;
-                }
-            }
-            if (bFound) continue;
-        }
-        if (c == '\r') continue;
-        out += c;
-    }
-    return out;
-}
+// A light panel, as dialogs are, so that the dark blue links read well.
+const unsigned long kPanel = 0xFFECE9D8, kFrame = 0xFF2B1D3A, kArea = 0xFFFFFFFF, kButton = 0xFFC40109,
+                    kButtonHover = 0xFFE74605, kButtonOff = 0xFF8A8A96, kFieldBack = 0xFF3A4A8C, kLink = 0xFF0000C0,
+                    kScrollBar = 0xFFB8B4A8;
 
 // The text with line feeds put at blanks so that no line is wider than nWidth.
 std::string Wrap(CFont* pFont, const std::string& sz, int nWidth) {
@@ -132,12 +84,15 @@ CUploadDialog::CUploadDialog()
       m_pUser(nullptr),
       m_pPassword(nullptr),
       m_pHeader(nullptr),
+      m_apFonts{nullptr, nullptr, nullptr},
       m_pClient(nullptr),
       m_bOpen(0),
       m_bUploadPossible(1),
       m_bPageShown(0),
       m_nHover(HIT_NONE),
-      m_nPressed(HIT_NONE) {}
+      m_nPressed(HIT_NONE),
+      m_bPagePressed(0),
+      m_ptMouse{-1, -1} {}
 
 CUploadDialog::~CUploadDialog() { Close(); }
 
@@ -162,6 +117,18 @@ int CUploadDialog::Open(CKelvadon* pGame) {
         m_pHeader = static_cast<CSurface*>(
             CResource::StaticConstructResource(CSurface::StaticGetClass(), pGame->GetFileSys(), kHeaderFile, nullptr));
     if (m_pHeader && pGame->GetRenderDevice()) m_pHeader->PreCache(pGame->GetRenderDevice());
+    for (int i = 0; i < CHtmlView::FONT_COUNT; ++i) {
+        if (pGame->GetFileSys())
+            m_apFonts[i] = static_cast<CFont*>(CResource::StaticConstructResource(
+                CFont::StaticGetClass(), pGame->GetFileSys(), kFontFiles[i], nullptr));
+        if (m_apFonts[i] && pGame->GetRenderDevice()) {
+            m_apFonts[i]->SetColorKey(static_cast<unsigned>(pGame->GetRenderDevice()->ColorToBBColor(0x00FF00)));
+            m_apFonts[i]->PreCache(pGame->GetRenderDevice());
+        }
+        m_html.SetFont(i, m_apFonts[i]);
+    }
+    m_html.Clear();
+    m_html.SetOrigin("");
     m_pClient = new CUploadClient;
     m_bOpen = 1;
     m_bUploadPossible = 1;
@@ -181,6 +148,13 @@ void CUploadDialog::Close() {
         m_pHeader->Release();
         m_pHeader = nullptr;
     }
+    m_html.Clear();
+    for (int i = 0; i < CHtmlView::FONT_COUNT; ++i) {
+        m_html.SetFont(i, nullptr);
+        if (m_apFonts[i]) m_apFonts[i]->Release();
+        m_apFonts[i] = nullptr;
+    }
+    if (m_pGame) m_pGame->SetCursorShape(CGame::CURSOR_ARROW);
     if (CWnd::GetFocus() == m_pUser || CWnd::GetFocus() == m_pPassword || CWnd::GetFocus() == this)
         CWnd::SetFocus(nullptr);
     if (m_pPassword) m_pPassword->SetWindowTextA(nullptr);
@@ -214,15 +188,29 @@ void CUploadDialog::OnTick(CInputDevice* pInput) {
     if (!m_bOpen) return;
     TakeResult();
     if (!pInput) return;
-    m_nHover = HitTest(pInput->GetMousePosition());
+    POINT pt = pInput->GetMousePosition();
+    m_nHover = HitTest(pt);
+    TrackMouse(pt);
+    RECT rcArea = GetAnswerRect();
     int nClick = HIT_NONE, bEnter = 0, bEscape = 0;
     for (CInputDevice::EventIterator it = pInput->BeginEvents(); it.IsValid(); it.Next()) {
         const CInputDevice::Event& e = it.Value();
-        if (e.nType == CInputDevice::EVENT_MOUSEDOWN && e.nValue == 0) m_nPressed = m_nHover;
+        if (e.nType == CInputDevice::EVENT_MOUSEDOWN && e.nValue == 0) {
+            m_nPressed = m_nHover;
+            m_bPagePressed = InAnswer(pt);
+        }
         if (e.nType == CInputDevice::EVENT_MOUSEUP && e.nValue == 0) {
             if (m_nPressed != HIT_NONE && m_nPressed == m_nHover) nClick = m_nHover;
+            // A link in the page opens in the browser; the view never navigates.
+            if (m_bPagePressed && InAnswer(pt)) {
+                std::string szUrl = m_html.OnClick(pt.x - rcArea.left, pt.y - rcArea.top);
+                if (!szUrl.empty()) StaticOpenLink(szUrl.c_str(), m_pGame);
+            }
             m_nPressed = HIT_NONE;
+            m_bPagePressed = 0;
         }
+        if (e.nType == CInputDevice::EVENT_MOUSEWHEEL && InAnswer(pt))
+            m_html.OnWheel(e.nValue, rcArea.bottom - rcArea.top);
         if (e.nType == CInputDevice::EVENT_KEYUP && e.nValue == CInputDevice::KEY_RETURN) bEnter = 1;
         if (e.nType == CInputDevice::EVENT_KEYUP && e.nValue == CInputDevice::KEY_ESCAPE) bEscape = 1;
     }
@@ -234,6 +222,29 @@ void CUploadDialog::OnTick(CInputDevice* pInput) {
     }
     if (bEnter) nClick = HIT_UPLOAD;
     if (nClick != HIT_NONE) OnClick(nClick);
+}
+
+RECT CUploadDialog::GetAnswerRect() const {
+    return RECT{m_rcWindow.left + kAnswer.left, m_rcWindow.top + kAnswer.top, m_rcWindow.left + kAnswer.right,
+                m_rcWindow.top + kAnswer.bottom};
+}
+
+int CUploadDialog::InAnswer(const POINT& pt) const {
+    RECT rc = GetAnswerRect();
+    return m_bPageShown && pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
+}
+
+void CUploadDialog::TrackMouse(const POINT& pt) {
+    RECT rc = GetAnswerRect();
+    if (InAnswer(pt)) {
+        // The page's hover styles follow the mouse; litehtml is asked only when it moved.
+        if (pt.x != m_ptMouse.x || pt.y != m_ptMouse.y) m_html.OnMouseMove(pt.x - rc.left, pt.y - rc.top);
+    } else if (m_html.IsOverLink()) {
+        m_html.OnMouseMove(-1, -1);
+    }
+    m_ptMouse = pt;
+    int bHand = (m_nHover >= HIT_LINK1 && m_nHover <= HIT_LINK3) || (InAnswer(pt) && m_html.IsOverLink());
+    if (m_pGame) m_pGame->SetCursorShape(bHand ? CGame::CURSOR_HAND : CGame::CURSOR_ARROW);
 }
 
 void CUploadDialog::OnClick(int nControl) {
@@ -301,58 +312,93 @@ void CUploadDialog::TakeResult() {
         default: ShowError("upload_error_server", "The server gave no usable answer."); return;
     }
     if (r.bDone) m_bUploadPossible = 0;
-    if (!r.answer.szPage.empty()) {
-        m_bPageShown = 1;
-        m_szPage = r.answer.szPage;
-        m_szPageText = PageText(m_szPage);
-    } else {
-        m_bPageShown = 0;
-        m_szMessage.clear();
-        for (char c : r.answer.szMessage)
-            if (c != '\r') m_szMessage += c;
-    }
+    ShowPage(r.answer.szPage, r.answer.szMessage);
     if (m_pGame && m_pGame->GetLog())
         m_pGame->GetLog()->Logf(CTextOutDevice::LEVEL_PROGRESS, "Upload answer: status %d%s.\n", r.answer.nStatus,
                                 r.bDone ? ", upload done" : "");
 }
 
-void CUploadDialog::DrawLabel(CRenderDevice* pDevice, const char* szText, int x, int y, int w, int h,
+void CUploadDialog::ShowPage(const std::string& szPage, const std::string& szMessage) {
+    m_bPageShown = 0;
+    m_szPage.clear();
+    m_szMessage.clear();
+    for (char c : szMessage)
+        if (c != '\r') m_szMessage += c;
+    if (szPage.empty()) return;
+    std::string szOrigin = CUploadClient::StaticBuildUrl(ConfigString(m_pGame, "g_ServerDomain"), "/");
+    if (!szOrigin.empty()) szOrigin.pop_back();
+    m_html.SetOrigin(szOrigin);
+    std::string szReason;
+    if (m_html.SetPage(szPage.data(), szPage.size(), kAnswer.right - kAnswer.left, &szReason)) {
+        m_bPageShown = 1;
+        m_szPage = szPage;
+        m_ptMouse = POINT{-1, -1};
+        return;
+    }
+    if (m_pGame && m_pGame->GetLog())
+        m_pGame->GetLog()->Logf(CTextOutDevice::LEVEL_WARNING, "Upload page not shown: %s.\n", szReason.c_str());
+    if (m_szMessage.empty()) {
+        const char* sz = m_pGame ? m_pGame->FindText("upload_error_server") : nullptr;
+        m_szMessage = sz ? sz : "The server gave no usable answer.";
+    }
+}
+
+void CUploadDialog::DrawLabel(CRenderDevice* pDevice, CFont* pFont, const char* szText, int x, int y, int w, int h,
                               unsigned nFlags) {
-    if (!szText || !m_pGame || !m_pGame->GetNormalFont()) return;
+    if (!pFont && m_pGame) pFont = m_pGame->GetNormalFont();
+    if (!szText || !pFont) return;
     RECT rc = {m_rcWindow.left + x, m_rcWindow.top + y, m_rcWindow.left + x + w, m_rcWindow.top + y + h};
-    std::string sz = nFlags & CRenderDevice::TEXT_SINGLELINE ? szText : Wrap(m_pGame->GetNormalFont(), szText, w);
-    pDevice->DrawText(sz.data(), static_cast<unsigned>(sz.size()), m_pGame->GetNormalFont(), &rc, nFlags, nullptr);
+    std::string sz = nFlags & CRenderDevice::TEXT_SINGLELINE ? szText : Wrap(pFont, szText, w);
+    pDevice->DrawText(sz.data(), static_cast<unsigned>(sz.size()), pFont, &rc, nFlags, nullptr);
 }
 
 void CUploadDialog::OnDraw(CRenderDevice* pDevice) {
     if (!m_bOpen || !pDevice) return;
     int x = m_rcWindow.left, y = m_rcWindow.top;
+    // The game screen stays in view, dimmed: the dialog is modal.
+    pDevice->DimRect(0, 0, 800, 600);
     pDevice->DrawRect(x - 3, y - 3, WIDTH + 6, HEIGHT + 6, pDevice->ColorToBBColor(kFrame));
     // The panel (the window's background) and the two fields.
     SetBKColor(pDevice->ColorToBBColor(kPanel));
     CWnd::OnDraw(pDevice);
+    CFont* pText = m_apFonts[CHtmlView::FONT_TEXT];
     if (m_pHeader) {
         pDevice->DrawSurface(x, y, m_pHeader, 0, nullptr);
     } else {
         pDevice->DrawRect(x, y, WIDTH, 57, pDevice->ColorToBBColor(kButton));
-        DrawLabel(pDevice, "Upload", 0, 0, WIDTH, 57, CRenderDevice::TEXT_CENTER | CRenderDevice::TEXT_VCENTER);
+        DrawLabel(pDevice, nullptr, "Upload", 0, 0, WIDTH, 57, CRenderDevice::TEXT_CENTER | CRenderDevice::TEXT_VCENTER);
     }
-    pDevice->DrawRect(x + kAnswer.left, y + kAnswer.top, static_cast<unsigned>(kAnswer.right - kAnswer.left),
-                      static_cast<unsigned>(kAnswer.bottom - kAnswer.top), pDevice->ColorToBBColor(kArea));
-    const std::string& szShown = m_bPageShown ? m_szPageText : m_szMessage;
-    DrawLabel(pDevice, szShown.c_str(), kAnswer.left + 6, kAnswer.top + 4, kAnswer.right - kAnswer.left - 12,
-              kAnswer.bottom - kAnswer.top - 8, CRenderDevice::TEXT_ELLIPSIS);
-    DrawLabel(pDevice, "Nutzername:", 10, 291, 138, 25, CRenderDevice::TEXT_SINGLELINE);
-    DrawLabel(pDevice, "Passwort:", 10, 323, 138, 25, CRenderDevice::TEXT_SINGLELINE);
-    DrawLabel(pDevice, m_pGame ? m_pGame->FindText("upload_help") : nullptr, 10, 352, 477, 66, 0);
+    RECT rcArea = GetAnswerRect();
+    int nAreaH = rcArea.bottom - rcArea.top;
+    pDevice->DrawRect(rcArea.left, rcArea.top, static_cast<unsigned>(rcArea.right - rcArea.left),
+                      static_cast<unsigned>(nAreaH), pDevice->ColorToBBColor(kArea));
+    if (m_bPageShown) {
+        m_html.Draw(pDevice, rcArea);
+        // Where the view stands in a page longer than the area.
+        int nPage = m_html.GetPageHeight();
+        if (nPage > nAreaH) {
+            int64_t nBar = std::max<int64_t>(12, int64_t(nAreaH) * nAreaH / nPage);
+            int64_t nTop = int64_t(m_html.GetScroll()) * (nAreaH - nBar) / (nPage - nAreaH);
+            pDevice->DrawRect(rcArea.right - 5, rcArea.top + static_cast<int>(nTop), 4, static_cast<unsigned>(nBar),
+                              pDevice->ColorToBBColor(kScrollBar));
+        }
+    } else {
+        DrawLabel(pDevice, pText, m_szMessage.c_str(), kAnswer.left + 6, kAnswer.top + 4,
+                  kAnswer.right - kAnswer.left - 12, nAreaH - 8, CRenderDevice::TEXT_ELLIPSIS);
+    }
+    DrawLabel(pDevice, pText, "Nutzername:", 10, 291, 138, 25,
+              CRenderDevice::TEXT_SINGLELINE | CRenderDevice::TEXT_VCENTER);
+    DrawLabel(pDevice, pText, "Passwort:", 10, 323, 138, 25,
+              CRenderDevice::TEXT_SINGLELINE | CRenderDevice::TEXT_VCENTER);
+    DrawLabel(pDevice, pText, m_pGame ? m_pGame->FindText("upload_help") : nullptr, 10, 356, 477, 62, 0);
     for (int i = 0; i < 3; ++i) {
         RECT rc = GetControlRect(i);
-        DrawLabel(pDevice, kLinkTexts[i], rc.left - x, rc.top - y, rc.right - rc.left, rc.bottom - rc.top,
-                  CRenderDevice::TEXT_CENTER | CRenderDevice::TEXT_SINGLELINE);
+        DrawLabel(pDevice, m_apFonts[CHtmlView::FONT_LINK], kLinkTexts[i], rc.left - x, rc.top - y,
+                  rc.right - rc.left, rc.bottom - rc.top, CRenderDevice::TEXT_CENTER | CRenderDevice::TEXT_SINGLELINE);
         // Under the mouse a link is underlined.
         if (m_nHover == i)
-            pDevice->DrawRect(rc.left + 4, rc.bottom - 2, static_cast<unsigned>(rc.right - rc.left - 8), 2,
-                              pDevice->ColorToBBColor(kFrame));
+            pDevice->DrawRect(rc.left + 2, rc.bottom - 4, static_cast<unsigned>(rc.right - rc.left - 4), 1,
+                              pDevice->ColorToBBColor(kLink));
     }
     for (int i = HIT_BACK; i <= HIT_UPLOAD; ++i) {
         RECT rc = GetControlRect(i);
@@ -360,8 +406,8 @@ void CUploadDialog::OnDraw(CRenderDevice* pDevice) {
         unsigned long c = !bEnabled ? kButtonOff : (m_nHover == i ? kButtonHover : kButton);
         pDevice->DrawRect(rc.left, rc.top, static_cast<unsigned>(rc.right - rc.left),
                           static_cast<unsigned>(rc.bottom - rc.top), pDevice->ColorToBBColor(c));
-        DrawLabel(pDevice, i == HIT_BACK ? "Zur\xfc" "ck" : "Upload", rc.left - x, rc.top - y, rc.right - rc.left,
-                  rc.bottom - rc.top, CRenderDevice::TEXT_CENTER | CRenderDevice::TEXT_VCENTER);
+        DrawLabel(pDevice, nullptr, i == HIT_BACK ? "Zur\xfc" "ck" : "Upload", rc.left - x, rc.top - y,
+                  rc.right - rc.left, rc.bottom - rc.top, CRenderDevice::TEXT_CENTER | CRenderDevice::TEXT_VCENTER);
     }
 }
 

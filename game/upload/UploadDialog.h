@@ -8,8 +8,11 @@
 // characters at most, the password shown masked); Tab moves between them,
 // Enter runs the upload, which goes through a CUploadClient on its worker
 // thread while "Sending..." shows. The answer shows as the server's page
-// (its text) or its message, or a clear message for a failure. The three
-// links open http and https addresses in the system's browser.
+// (laid out by a CHtmlView, scrolled with the wheel, its links clickable)
+// or its message, or a clear message for a failure; a page the view
+// refuses shows the message instead. The three links, dark blue, and the
+// page's links open http and https addresses in the system's browser; over
+// any of them the mouse shows the hand. The game screen behind is dimmed.
 //
 // Main thread only.
 #pragma once
@@ -17,8 +20,10 @@
 #include <string>
 
 #include "engine/ui/Wnd.h"
+#include "game/upload/HtmlView.h"
 
 class CEdit;
+class CFont;
 class CKelvadon;
 class CSurface;
 class CUploadClient;
@@ -52,6 +57,12 @@ public:
     const std::string& GetMessage() const { return m_szMessage; }
     int IsPageShown() const { return m_bPageShown; }
     const std::string& GetPage() const { return m_szPage; }
+    const CHtmlView& GetHtmlView() const { return m_html; }
+    // Shows an answer: the page when there is one and the view takes it,
+    // else the message (or a clear error for a refused page).
+    void ShowPage(const std::string& szPage, const std::string& szMessage);
+    // Screen rectangle of the answer area.
+    RECT GetAnswerRect() const;
     CEdit* GetUserField() const { return m_pUser; }
     CEdit* GetPasswordField() const { return m_pPassword; }
     // Screen rectangle of a control (HIT_*).
@@ -63,22 +74,28 @@ public:
 
 private:
     void TakeResult();
+    void TrackMouse(const POINT& pt);
+    int InAnswer(const POINT& pt) const;
     void ShowError(const char* szKey, const char* szDefault);
     void OnClick(int nControl);
     int HitTest(const POINT& pt) const;
-    void DrawLabel(CRenderDevice* pDevice, const char* szText, int x, int y, int w, int h, unsigned nFlags);
+    void DrawLabel(CRenderDevice* pDevice, CFont* pFont, const char* szText, int x, int y, int w, int h,
+                   unsigned nFlags);
 
     CKelvadon* m_pGame;
     CEdit* m_pUser;
     CEdit* m_pPassword;
     CSurface* m_pHeader;
+    CFont* m_apFonts[CHtmlView::FONT_COUNT];  // page, bold and link fonts (references held)
     CUploadClient* m_pClient;
     int m_bOpen;
     int m_bUploadPossible;
     int m_bPageShown;
     int m_nHover;
     int m_nPressed;
+    int m_bPagePressed;
+    POINT m_ptMouse;
     std::string m_szMessage;
     std::string m_szPage;
-    std::string m_szPageText;  // the page's text as drawn
+    CHtmlView m_html;
 };

@@ -1,4 +1,4 @@
-// The three fonts and every sound, from the built archives.
+// The fonts and every sound, from the built archives.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,6 +69,23 @@ TEST_F(AssetTest, FontsCoverTheLanguageTable) {
     EXPECT_GT(msg->GetHeight(), norm->GetHeight() + 8);
     norm->Release();
     msg->Release();
+    // The upload dialog's small fonts: one height, so that a page's lines
+    // of plain, bold and link text line up.
+    unsigned height = 0;
+    for (const char* name : {"Data/Fonts/IngPage.fnt", "Data/Fonts/IngPageB.fnt", "Data/Fonts/IngLink.fnt"}) {
+        SCOPED_TRACE(name);
+        CFont* f = Load<CFont>(name);
+        ASSERT_NE(nullptr, f);
+        if (!height) height = f->GetHeight();
+        EXPECT_EQ(height, f->GetHeight());
+        EXPECT_GE(f->GetHeight(), 12u);
+        EXPECT_LE(f->GetHeight(), 24u);
+        for (unsigned char c : chars) {
+            CFont::FindChar fc;
+            EXPECT_TRUE(f->FindCharacter(c, &fc)) << "no glyph for code " << (int)c;
+        }
+        f->Release();
+    }
 }
 
 TEST_F(AssetTest, ScoreFontHasTheClockAndItsOwnKey) {

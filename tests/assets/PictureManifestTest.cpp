@@ -267,6 +267,11 @@ TEST_F(AssetTest, PicturesAndTrackMapLoad) {
     EXPECT_GE(grass->GetBitmap()->GetWidth(), 870u);
     EXPECT_EQ(800u, track->GetBitmap()->GetWidth());
     grass->Release();
+    CSurface* header = Load<CSurface>("Data/Surfaces/UI/UploadHeader.tga");
+    ASSERT_NE(nullptr, header);
+    EXPECT_EQ(498u, header->GetBitmap()->GetWidth());
+    EXPECT_EQ(57u, header->GetBitmap()->GetHeight());
+    header->Release();
     track->Release();
 
     CTileMap* map = Load<CTileMap>(kSp + "SP_Track.tlm");

@@ -1,4 +1,4 @@
-// The three bitmap fonts. Each glyph is baked into a cell of the font's
+// The bitmap fonts. Each glyph is baked into a cell of the font's
 // height and of the glyph's advance (plus the outline), in rows of one
 // picture. The normal and message fonts are keyed on pure green; the score
 // font keeps the engine's default key of 0, so its background is black.
@@ -104,6 +104,11 @@ void MakeFonts(Output& out) {
     // Captions, scroller and event messages: big, warm, thickly outlined.
     BakeFont(out, {"IngMsg", FACE_COMIC_BOLD, 38, 3.2, 0xFFF36B, 0xFF9A1F, pal::Ink, kKeyGreen, 0});
     // The top display's clock and score: bright digits on black, keyed on black.
+    // The upload dialog's texts and the server's pages on light ground:
+    // plain, bold and the links' dark blue.
+    BakeFont(out, {"IngPage", FACE_DEJAVU_SANS, 14, 0, 0x1A1A1A, 0x1A1A1A, 0x000000, kKeyGreen, 0});
+    BakeFont(out, {"IngPageB", FACE_DEJAVU_BOLD, 14, 0, 0x1A1A1A, 0x1A1A1A, 0x000000, kKeyGreen, 0});
+    BakeFont(out, {"IngLink", FACE_DEJAVU_SANS, 14, 0, 0x0000C0, 0x0000C0, 0x000000, kKeyGreen, 0});
     BakeFont(out, {"IngScore", FACE_DEJAVU_MONO_BOLD, 25, 0, 0xFFF7B0, 0xFFC61A, 0x000000, 0x000000, 0});
 }
 

@@ -906,6 +906,31 @@ void MakeIcon(Output& out) {
     out.WriteTga(kUi + "Icon.tga", im, km);
 }
 
+// The upload dialog's header, 498 x 57: the logo on a warm band, a few
+// stars, and the dialog's purpose. Opaque: it is drawn without a key.
+void MakeUploadHeader(Output& out) {
+    Image im(498, 57);
+    cairo_t* cr = im.Cr();
+    cairo_rectangle(cr, 0, 0, 498, 57);
+    VGradient(cr, 0, 57, pal::Orange, pal::Red);
+    cairo_fill(cr);
+    Rng rng(1030);
+    for (int i = 0; i < 9; ++i) {
+        Star(cr, rng.Uniform(0, 498), rng.Uniform(4, 53), rng.Uniform(5, 11), 3, 5, rng.Uniform(0, 1));
+        SetColor(cr, 0xFFFFFF, 0.22);
+        cairo_fill(cr);
+    }
+    cairo_rectangle(cr, 0, 53, 498, 4);
+    SetColor(cr, pal::Ink);
+    cairo_fill(cr);
+    Logo(cr, 110, 40, 34, false);
+    SetFont(cr, FACE_COMIC_BOLD, 24);
+    OutlinedText(cr, "Online-Highscore", 478, 38, 1, 0xFFFFFF, pal::Ink, 2.2, 2);
+    KeyMode km;
+    km.opaque = true;
+    out.WriteTga(kUi + "UploadHeader.tga", im, km);
+}
+
 }  // namespace
 
 void MakeUi(Output& out) {
@@ -917,6 +942,7 @@ void MakeUi(Output& out) {
     MakeResultMedals(out);
     MakeNameField(out);
     MakeIcon(out);
+    MakeUploadHeader(out);
 }
 
 }  // namespace assets

@@ -70,6 +70,8 @@ int CPgStore::EnsureConnection() {
     if (m_pConn && PQstatus(m_pConn) == CONNECTION_OK) return 1;
     if (m_pConn) PQreset(m_pConn);
     else m_pConn = PQconnectdb(m_szTarget.c_str());
+    // Notices ("relation already exists") are no news to an operator.
+    if (m_pConn) PQsetNoticeProcessor(m_pConn, [](void*, const char*) {}, nullptr);
     return PQstatus(m_pConn) == CONNECTION_OK;
 }
 

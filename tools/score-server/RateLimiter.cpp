@@ -18,3 +18,13 @@ int CRateLimiter::Allow(const std::string& szKey, int64_t nNow) {
     q.push_back(nNow);
     return 1;
 }
+
+int CRateLimiter::IsBlocked(const std::string& szKey, int64_t nNow) {
+    if (m_nLimit == 0) return 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_aEvents.find(szKey);
+    if (it == m_aEvents.end()) return 0;
+    std::deque<int64_t>& q = it->second;
+    while (!q.empty() && q.front() <= nNow - m_nWindow) q.pop_front();
+    return q.size() >= m_nLimit;
+}

@@ -15,6 +15,8 @@ public:
     CRateLimiter(unsigned nLimit, int64_t nWindow);
     // Counts one event at nNow (seconds); 0 when the key is over its limit.
     int Allow(const std::string& szKey, int64_t nNow);
+    // 1 when the key has used up its limit at nNow; counts nothing.
+    int IsBlocked(const std::string& szKey, int64_t nNow);
 
 private:
     unsigned m_nLimit;

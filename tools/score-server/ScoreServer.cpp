@@ -103,7 +103,8 @@ int CScoreServer::IsProduct(const std::string& sz) const {
 
 int CScoreServer::CheckAccount(const std::string& szUser, const std::string& szPassword, int64_t nNow,
                                std::string* pszAnswer) {
-    if (!m_accountLimiter.Allow("probe:" + szUser, nNow)) {
+    // Only failed logins count: a player uploads many scores, a guesser fails.
+    if (m_accountLimiter.IsBlocked("probe:" + szUser, nNow)) {
         *pszAnswer = Answer(1, "Too many attempts for this account.\rPlease wait a few minutes.");
         return 0;
     }
@@ -114,6 +115,7 @@ int CScoreServer::CheckAccount(const std::string& szUser, const std::string& szP
         return 0;
     }
     if (r == 0 || crypto_pwhash_str_verify(szHash.c_str(), szPassword.data(), szPassword.size()) != 0) {
+        m_accountLimiter.Allow("probe:" + szUser, nNow);
         *pszAnswer = Answer(1, "Unknown user name or wrong password.");
         return 0;
     }
@@ -239,6 +241,9 @@ int CScoreServer::Listen(const std::string& szHost, int nPort, const std::string
     s.set_read_timeout(5, 0);
     s.set_write_timeout(5, 0);
     s.set_keep_alive_max_count(20);
+    // Headers and body go out in separate writes; without this, Nagle holds
+    // the body back for the client's delayed acknowledgement (40 ms).
+    s.set_tcp_nodelay(true);
     const char* szText = "text/plain; charset=windows-1252";
     const char* szHtml = "text/html; charset=windows-1252";
     s.Post(m_config.szObject, [this, szText](const httplib::Request& rq, httplib::Response& res) {

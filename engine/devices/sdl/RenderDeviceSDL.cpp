@@ -316,6 +316,30 @@ void CRenderDeviceSDL::DrawRect(int x, int y, unsigned int nWidth, unsigned int 
          static_cast<uint32_t>(nColor));
 }
 
+void CRenderDeviceSDL::DimRect(int x, int y, unsigned int nWidth, unsigned int nHeight) {
+    if (!m_pBackBuffer) return;
+    int64_t l = x, t = y, r = l + nWidth, b = t + nHeight;
+    if (l < 0) l = 0;
+    if (t < 0) t = 0;
+    if (r > m_nWidth) r = m_nWidth;
+    if (b > m_nHeight) b = m_nHeight;
+    if (r <= l || b <= t) return;
+    // Rows still waiting for their clear must hold the clear colour first.
+    FlushClearRows(static_cast<int>(t), static_cast<int>(b), 0);
+    SDL_Surface* bb = m_pBackBuffer;
+    int bytes = bb->format->BytesPerPixel;
+    for (int64_t row = t; row < b; ++row) {
+        unsigned char* p = static_cast<unsigned char*>(bb->pixels) + static_cast<size_t>(row) * bb->pitch;
+        if (bytes == 4) {
+            uint32_t* q = reinterpret_cast<uint32_t*>(p);
+            for (int64_t i = l; i < r; ++i) q[i] = (q[i] >> 1) & 0x7F7F7Fu;
+        } else if (bytes == 2) {
+            uint16_t* q = reinterpret_cast<uint16_t*>(p);
+            for (int64_t i = l; i < r; ++i) q[i] = static_cast<uint16_t>((q[i] >> 1) & 0x7BEFu);
+        }
+    }
+}
+
 int CRenderDeviceSDL::StaticClipBlit(int* pX, int* pY, RECT* pSrc, int nWidth, int nHeight) {
     // 64-bit arithmetic: a position or rectangle near the int limits (bad
     // sprite data) must not wrap into view.

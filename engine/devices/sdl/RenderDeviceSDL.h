@@ -54,6 +54,7 @@ public:
     void Clear(unsigned long nFlags, unsigned long nColor, float fZ, unsigned long nStencil) override;
     void GetCaps(DEVICE_CAPS* pCaps) override;
     void DrawRect(int x, int y, unsigned int nWidth, unsigned int nHeight, unsigned long nColor) override;
+    void DimRect(int x, int y, unsigned int nWidth, unsigned int nHeight) override;
     void DrawSurface(RECT* pDst, CSurface* pSurface, unsigned int nFlags, RECT* pSrc) override;
     void DrawSurface(int x, int y, CSurface* pSurface, unsigned int nFlags, RECT* pSrc) override;
     unsigned long ColorToBBColor(unsigned long nColor) override;

@@ -74,3 +74,13 @@ void CWindowSDL::StaticShowError(const char* szText) {
 const char* CWindowSDL::StaticGetError() { return SDL_GetError(); }
 
 void CWindowSDL::StaticShowCursor(int bShow) { SDL_ShowCursor(bShow ? SDL_ENABLE : SDL_DISABLE); }
+
+void CWindowSDL::StaticSetHandCursor(int bHand) {
+    // Made once and kept for the process: SDL frees cursors when video quits.
+    static SDL_Cursor* s_pHand = nullptr;
+    static SDL_Cursor* s_pArrow = nullptr;
+    if (bHand && !s_pHand) s_pHand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    if (!s_pArrow) s_pArrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    SDL_Cursor* p = bHand && s_pHand ? s_pHand : s_pArrow;
+    if (p) SDL_SetCursor(p);
+}

@@ -33,5 +33,8 @@ public:
     static void StaticShowError(const char* szText);
     // Shows (non-zero) or hides the system mouse cursor over the game's windows.
     static void StaticShowCursor(int bShow);
+    // The system's arrow (bHand 0) or hand cursor; the arrow where the
+    // system has no hand.
+    static void StaticSetHandCursor(int bHand);
     static const char* StaticGetError();
 };

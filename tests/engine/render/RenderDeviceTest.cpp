@@ -206,6 +206,22 @@ TEST(RenderDevice, RectAndClearFillWithBackBufferValues) {
     EXPECT_EQ(dev->GetPixel(2, 2), 0x1234u);
 }
 
+TEST(RenderDevice, DimRectHalvesEveryChannelInsideTheClippedBox) {
+    for (unsigned bpp : {32u, 16u}) {
+        SCOPED_TRACE(bpp);
+        OffscreenDevice dev(16, 16, bpp);
+        ASSERT_TRUE(dev.Ok());
+        unsigned long c = dev->ColorToBBColor(0x00F0A0F0);
+        dev->Clear(0, c, 0, 0);
+        dev->DimRect(-3, 4, 8, 2147483647u);
+        EXPECT_EQ(dev->GetPixel(4, 15), dev->ColorToBBColor(0x00785078));
+        EXPECT_EQ(dev->GetPixel(4, 3), c);
+        EXPECT_EQ(dev->GetPixel(5, 4), c);
+        dev->DimRect(20, 20, 5, 5);
+        EXPECT_EQ(dev->GetPixel(15, 15), c);
+    }
+}
+
 TEST(SurfaceCache, BucketsChainsAndCharging) {
     struct {
         uint32_t w, h;

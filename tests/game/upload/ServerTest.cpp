@@ -139,6 +139,8 @@ TEST_F(ScoreServerTest, RefusalsOfTheSecondRequest) {
 }
 
 TEST_F(ScoreServerTest, RateLimitsPerAddressAndAccount) {
+    // Good logins do not count against the account: a player uploads often.
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(First("secret1", "SP1500").nStatus, 0) << i;
     for (int i = 0; i < 10; ++i) EXPECT_EQ(First("wrong", "SP1500").nStatus, 1);
     CUploadForm::Answer a = First("secret1", "SP1500");
     EXPECT_EQ(a.nStatus, 1);
