@@ -406,7 +406,11 @@ void WriteRangeDisplay(Output& out, const std::string& path, const char* title) 
         cairo_t* cr = im.Cr();
         TopBars(cr, 508, 24, 88);
         Panel(cr, 2, 2, 84, 32, 14, pal::Yellow, pal::Orange, 2.5);
+        // The event's full name; a long one is set smaller to stay inside
+        // the badge.
         SetFont(cr, FACE_COMIC_BOLD, 17);
+        double w = TextWidth(cr, title);
+        if (w > 76) SetFont(cr, FACE_COMIC_BOLD, 17 * 76 / w);
         OutlinedText(cr, title, 44, 24, 0.5, 0xFFFFFF, pal::Ink, 2.0);
         s.Add(std::move(im), 508, 24);
     }

@@ -711,7 +711,7 @@ void MakeHammerSounds(Output& out) {
 }
 
 void MakeHammerDisplay(Output& out) {
-    WriteRangeDisplay(out, kDir + "HA_Display_T.spr", "Hammer");
+    WriteRangeDisplay(out, kDir + "HA_Display_T.spr", "Hammer throw");
     MakeKeyHelp(out, kDir + "HA_Keys.spr", "Space to let go in front");
 }
 

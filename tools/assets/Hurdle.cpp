@@ -248,7 +248,7 @@ void MakeHurdle(Output& out, const TrackLayout& layout) {
     MakeAthlete(out, cues, jumpCues);
     MakeHurdleSprite(out);
     MakeTrack(out, layout);
-    MakeTopDisplay(out, kDir + "HR_Display_T.spr", "110 m Hurdles");
+    MakeTopDisplay(out, kDir + "HR_Display_T.spr", "Hurdle race");
     MakeKeyHelp(out, kDir + "HR_Keys.spr", "Space to jump!");
     std::printf("zanderly-assets: HR_Run_Cycle step cues: near foot frame %d, far foot frame %d; "
                 "HR_Jump take-off frame %d, landing frame %d\n",

@@ -509,7 +509,7 @@ void MakeRope(Output& out) {
     MakeBreathless(out);
     MakeIdles(out);
     MakeBackground(out);
-    MakeTopDisplay(out, kDir + "RS_Display_T.spr", "Rope Skipping");
+    MakeTopDisplay(out, kDir + "RS_Display_T.spr", "Rope skipping");
     MakeKeyHelp(out, kDir + "RS_Keys.spr", nullptr);
     std::printf("zanderly-assets: RS_Rope_Cycle cues: landing frame %d, rope under the feet frame %d; "
                 "RS_Rope_Fast: landing %d, rope %d\n",
