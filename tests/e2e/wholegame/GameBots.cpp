@@ -21,6 +21,15 @@ void Tap(Script& s, int64_t nFrom, int64_t nTo, int nInterval) {
 
 int64_t Frames(double fSeconds) { return static_cast<int64_t>(fSeconds * 50.0 + 0.5); }
 
+// A finished contest is left by any key after its exit delay; the standings
+// screen ignores the rhythm keys. So a turn ends with three seconds of
+// taps from nFrom: whichever comes after the delay leaves, the rest do
+// nothing. Returns the frame after them.
+int64_t Leave(Script& s, int64_t nFrom) {
+    Tap(s, nFrom, nFrom + 150, 10);
+    return nFrom + 150;
+}
+
 // Up after the intro delay (70 frames after the start, as in every event),
 // then the rope turns until its 30 s are up; the taps go on past the end
 // and leave the finished contest.
@@ -29,7 +38,7 @@ int64_t Rope(Script& s, Skill k, int64_t nStart, const Delays& d) {
     s.Key(up, "up");
     int64_t end = up + 10 + Frames(36) + d.nLate;
     Tap(s, up + 10, end, kInterval[k]);
-    return end;
+    return Leave(s, end);
 }
 
 // Up, 80 frames to stand at the bar, six seconds of tapping to the chest
@@ -39,8 +48,7 @@ int64_t Weights(Script& s, Skill k, int64_t nStart, const Delays& d) {
     int64_t up = nStart + d.nUp, ready = up + 80;
     s.Key(up, "up");
     Tap(s, ready, ready + 300, kInterval[k]);
-    s.Key(ready + 640 + d.nLate, "return");
-    return ready + 650 + d.nLate;
+    return Leave(s, ready + 640 + d.nLate);
 }
 
 // Up, the gun 176 frames later (fixed start delay), a reaction of 0.3 s,
@@ -50,7 +58,7 @@ int64_t Sprint(Script& s, Skill k, int64_t nStart, const Delays& d) {
     s.Key(up, "up");
     int64_t end = gun + Frames(26) + d.nLate;
     Tap(s, gun + 15, end, kInterval[k]);
-    return end;
+    return Leave(s, end);
 }
 
 // Space before each of the ten hurdles, in frames after the gun, found for
@@ -68,7 +76,7 @@ int64_t Hurdles(Script& s, Skill k, int64_t nStart, const Delays& d) {
     int64_t end = gun + Frames(28) + d.nLate;
     Tap(s, gun + 15, end, kInterval[k]);
     for (int j : kHurdleJumps[k]) s.Key(gun + j, "space");
-    return end;
+    return Leave(s, end);
 }
 
 // Space at the board, in frames after Up, for each pace: the middle of the
@@ -88,13 +96,33 @@ int64_t LongJump(Script& s, Skill k, int64_t nStart, const Delays& d) {
         s.Key(next, "return");
         u = next + d.nUp + 10;
     }
-    s.Key(u + 60 + d.nLate, "return");
-    return u + 80 + d.nLate;
+    return Leave(s, u + 100 + d.nLate);
+}
+
+// Release points in frames after Up for each pace (the javelin's zone is
+// further down its runway than the long jump's board).
+const int kRelease[SKILL_COUNT] = {506, 382, 332};
+
+// Three attempts like the long jump's, with Space to go on after each
+// decided throw and a rest before the second and third, so the pulse falls
+// back (three run-ups in a row black an untrained athlete out).
+int64_t Javelin(Script& s, Skill k, int64_t nStart, const Delays& d) {
+    int64_t u = nStart + d.nUp;
+    for (int a = 0; a < 3; ++a) {
+        if (a) u += 250;
+        s.Key(u, "up");
+        Tap(s, u + 10, u + kRelease[k], kInterval[k]);
+        s.Key(u + kRelease[k], "space");
+        int64_t next = u + kRelease[k] + 420 + d.nLate;
+        s.Key(next, "space");
+        u = next + d.nUp + 10;
+    }
+    return Leave(s, u + 100 + d.nLate);
 }
 
 // Space in the turn, in frames after Up, for each pace: the release frame
 // that threw furthest when tried frame by frame.
-const int kHammerRelease[SKILL_COUNT] = {150, 150, 150};
+const int kHammerRelease[SKILL_COUNT] = {180, 204, 178};
 
 // Three tries: Up, tapping, the release, and two keys once the range has
 // stood for the finish delay.
@@ -104,17 +132,17 @@ int64_t Hammer(Script& s, Skill k, int64_t nStart, const Delays& d) {
         s.Key(t, "up");
         Tap(s, t + 10, t + kHammerRelease[k], kInterval[k]);
         s.Key(t + kHammerRelease[k], "space");
-        s.Key(t + 430 + d.nLate, "return");
-        s.Key(t + 470 + d.nLate, "return");
-        t += 560 + d.nLate + (d.nUp - kNormalDelays.nUp);
+        int64_t r = t + kHammerRelease[k];
+        s.Key(r + 330 + d.nLate, "return");
+        s.Key(r + 370 + d.nLate, "return");
+        t = r + 390 + d.nLate + d.nUp;
     }
-    s.Key(t + 100 + d.nLate, "return");
-    return t + 120 + d.nLate;
+    return Leave(s, t + 100 + d.nLate);
 }
 
 const EventBot kBots[SPORT_COUNT] = {
     {"Rope skipping", &Rope}, {"Weightlifting", &Weights}, {"Sprint", &Sprint}, {"Hurdle race", &Hurdles},
-    {"Long jump", &LongJump}, {"Javelin", nullptr},        {"Hammer", &Hammer},
+    {"Long jump", &LongJump}, {"Javelin", &Javelin},        {"Hammer", &Hammer},
 };
 
 }  // namespace
