@@ -268,3 +268,25 @@ TEST(WholeGameE2E, KidsEditionPlaysAllSeven) {
     EXPECT_NE(g.nTableRank, -2) << "the normal edition's file was written";
     EXPECT_GT(g.nTotal, 0u);
 }
+
+// Training points come from rope-skipping training and are kept in the
+// highscore file: an athlete one point short of bronze who skips well earns
+// it, and the next start of the game reads it back.
+TEST(WholeGameE2E, RopeTrainingEarnsAPointThatTheFileKeeps) {
+    GameRun run(kGameCfg);
+    ASSERT_TRUE(run.bOk) << run.szError;
+    ASSERT_TRUE(run.WriteTraining(4));
+    Script s;
+    int64_t f = Type(s, MenuToNames(s, 0), "Tia");
+    s.Key(f + 2, "return");  // training: the sport choice, rope skipping first
+    s.Key(f + 8, "return");
+    int64_t end = Bot(0).pfnTurn(s, MIDDLING, f + 9, kNormalDelays);
+    s.Line(end + 30, "cmd quit");
+    ASSERT_EQ(run.Play(s.Text()), 0) << run.Log();
+    std::vector<TurnOutcome> outcomes = ParseOutcomes(run.Log());
+    ASSERT_EQ(outcomes.size(), 1u) << run.Log();
+    EXPECT_GE(outcomes[0].nPoints, 300u) << "g_TrainIncrementScoreNoMedal";
+    CHighscores h;
+    ASSERT_TRUE(LoadStore(run, "Zanderly.hsc", &h));
+    EXPECT_EQ(h.GetTrainingPoints(), 5) << "bronze (g_TrainThresholdBronze)";
+}
