@@ -558,8 +558,10 @@ void CKelvadon::SetState(int nState, CClass* pContest) {
         EnterHighscore();
     } else if (nState == STATE_AWARD) {
         PlayMusic();
+        LogChampions();
     } else if (nState == STATE_PRELIMINARY) {
         ++m_nPreliminaryShown;
+        LogStandings();
     }
 }
 
@@ -618,6 +620,7 @@ void CKelvadon::Advance() {
                 m_bStandingsShown = 1;
                 m_bFinalStandings = 0;
                 ++m_nPreliminaryShown;
+                LogStandings();
                 ResetScroller();
                 return;
             }
@@ -636,6 +639,7 @@ void CKelvadon::Advance() {
         if (!m_bStandingsShown) {
             m_bStandingsShown = m_bFinalStandings = 1;
             ++m_nPreliminaryShown;
+            LogStandings();
             ResetScroller();
             return;
         }

@@ -48,6 +48,9 @@ class CTextOutDeviceFile;
 class CUploadDialog;
 class CWnd;
 struct RECT;
+namespace Standings {
+struct Line;
+}
 
 class CKelvadon : public CGame, public CContestHost {
     ENGINE_DECLARE_CLASS(CKelvadon)
@@ -299,6 +302,14 @@ private:
     void DrawPreliminaryScreen();
     void DrawPauseScreen();
     void DrawAwardScreen();
+    // The multiplayer standings list as the screen shows it; the number of lines.
+    int BuildStandings(Standings::Line* aLines) const;
+    // The award's caption and names texts; the number of champions (0: no
+    // names text). szNames gets "" when there is none.
+    int FindChampionTexts(const char** pszCaption, char* szNames, unsigned nSize) const;
+    // One log line for every standings screen and for the champions.
+    void LogStandings();
+    void LogChampions();
     void DrawButtons(const Screen* pScreen);
     void DrawMenuItems();
     void DrawCaptionAndScroller(const Screen* pScreen, const Frame& frame);

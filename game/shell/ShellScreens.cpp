@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/NumberUtil.h"
+#include "engine/core/TextOutDevice.h"
 #include "engine/devices/RenderDevice.h"
 #include "engine/media/Font.h"
 #include "engine/media/Sprite.h"
@@ -284,6 +285,15 @@ void CKelvadon::DrawResultsScreen() {
     DrawText(m_pFontNormal, sz, 0, 380, 800, 600, kCentred);
 }
 
+int CKelvadon::BuildStandings(Standings::Line* aLines) const {
+    int nSport = m_nSelectedSport;
+    int32_t anValues[PLAYER_COUNT];
+    for (int s = 0; s < m_nPlayerCount; ++s)
+        anValues[s] = m_bStandingsShown ? m_aPlayers[s].GetSumUpTo(nSport)
+                                        : (nSport >= 0 ? m_aPlayers[s].m_anPoints[nSport] : 0);
+    return Standings::Build(anValues, m_nPlayerCount, m_bStandingsShown ? -1 : m_nCurrentPlayer, aLines);
+}
+
 void CKelvadon::DrawPreliminaryScreen() {
     char sz[300];
     if (m_nMode != MODE_MULTIPLAYER) {
@@ -296,15 +306,10 @@ void CKelvadon::DrawPreliminaryScreen() {
         }
         return;
     }
-    int nSport = m_nSelectedSport;
     // The caption says "Standings"; the event of a round's list stands below it.
-    if (!m_bStandingsShown) DrawText(m_pFontNormal, GetSportName(nSport), 0, 380, 800, 600, kCentred);
-    int32_t anValues[PLAYER_COUNT];
-    for (int s = 0; s < m_nPlayerCount; ++s)
-        anValues[s] = m_bStandingsShown ? m_aPlayers[s].GetSumUpTo(nSport)
-                                        : (nSport >= 0 ? m_aPlayers[s].m_anPoints[nSport] : 0);
+    if (!m_bStandingsShown) DrawText(m_pFontNormal, GetSportName(m_nSelectedSport), 0, 380, 800, 600, kCentred);
     Standings::Line aLines[PLAYER_COUNT];
-    int n = Standings::Build(anValues, m_nPlayerCount, m_bStandingsShown ? -1 : m_nCurrentPlayer, aLines);
+    int n = BuildStandings(aLines);
     for (int k = 0; k < n; ++k) {
         int y = 100 + 30 * k;
         snprintf(sz, sizeof(sz), "%d. %s", aLines[k].nRank, m_aPlayers[aLines[k].nSlot].GetName());
@@ -317,40 +322,88 @@ void CKelvadon::DrawPreliminaryScreen() {
     }
 }
 
-void CKelvadon::DrawAwardScreen() {
-    unsigned long nBlack = m_pRenderDevice->ColorToBBColor(0);
-    m_pRenderDevice->DrawRect(0, 0, 800, 65, nBlack);
-    m_pRenderDevice->DrawRect(0, 535, 800, 65, nBlack);
+int CKelvadon::FindChampionTexts(const char** pszCaption, char* szNames, unsigned nSize) const {
     int32_t anTotals[PLAYER_COUNT];
     for (int s = 0; s < m_nPlayerCount; ++s) anTotals[s] = m_aPlayers[s].GetTotal();
     int anChampions[PLAYER_COUNT];
     int n = Standings::FindChampions(anTotals, m_nPlayerCount, anChampions);
-    if (n == 0) return;
-    // Two champions share the top step.
-    if (n == 2) DrawSpriteFrames(m_pAwardTie, CRenderDevice::DRAW_COLORKEY);
-    const char* szCaption;
-    const char* szNames;
-    char sz[512];
+    *pszCaption = nullptr;
+    szNames[0] = 0;
+    if (n == 0) return 0;
+    const char* szFormat;
     if (n == 1) {
-        szCaption = FindText("menu_superpig_champion_one");
-        szNames = FindText("menu_superpig_champion_name_one");
-        if (szNames) FormatText(sz, sizeof(sz), szNames, "s", m_aPlayers[anChampions[0]].GetName());
+        *pszCaption = FindText("menu_superpig_champion_one");
+        szFormat = FindText("menu_superpig_champion_name_one");
+        if (szFormat) FormatText(szNames, nSize, szFormat, "s", m_aPlayers[anChampions[0]].GetName());
     } else if (n == 2) {
-        szCaption = FindText("menu_superpig_champion_two");
-        szNames = FindText("menu_superpig_champion_name_two");
-        if (szNames)
-            FormatText(sz, sizeof(sz), szNames, "ss", m_aPlayers[anChampions[0]].GetName(),
+        *pszCaption = FindText("menu_superpig_champion_two");
+        szFormat = FindText("menu_superpig_champion_name_two");
+        if (szFormat)
+            FormatText(szNames, nSize, szFormat, "ss", m_aPlayers[anChampions[0]].GetName(),
                        m_aPlayers[anChampions[1]].GetName());
     } else {
-        szCaption = FindText("menu_superpig_champion_many");
-        szNames = FindText("menu_superpig_champion_name_many");
-        if (szNames) FormatText(sz, sizeof(sz), szNames, "");
+        *pszCaption = FindText("menu_superpig_champion_many");
+        szFormat = FindText("menu_superpig_champion_name_many");
+        if (szFormat) FormatText(szNames, nSize, szFormat, "");
     }
+    return szFormat ? n : 0;
+}
+
+void CKelvadon::DrawAwardScreen() {
+    unsigned long nBlack = m_pRenderDevice->ColorToBBColor(0);
+    m_pRenderDevice->DrawRect(0, 0, 800, 65, nBlack);
+    m_pRenderDevice->DrawRect(0, 535, 800, 65, nBlack);
+    const char* szCaption;
+    char sz[512];
+    int n = FindChampionTexts(&szCaption, sz, sizeof(sz));
+    if (!szCaption && n == 0) return;
+    // Two champions share the top step.
+    if (n == 2) DrawSpriteFrames(m_pAwardTie, CRenderDevice::DRAW_COLORKEY);
     DrawText(m_pFontMessage, szCaption, 0, static_cast<int>(GetVarFloat("g_SuperPigTextYCaption")), 800, 600,
              CRenderDevice::TEXT_CENTER);
-    if (szNames)
+    if (n > 0)
         DrawText(m_pFontMessage, sz, 0, static_cast<int>(GetVarFloat("g_SuperPigTextYNames")), 800, 600,
                  CRenderDevice::TEXT_CENTER);
+}
+
+// A game is followed in the log as the players follow it on screen: every
+// standings list and the champions, one line each, so that a replayed or
+// scripted game can be judged without reading the screen.
+void CKelvadon::LogStandings() {
+    if (!m_pLog) return;
+    char sz[1024];
+    int n = 0;
+    if (m_nMode != MODE_MULTIPLAYER) {
+        const Player& p = m_aPlayers[m_nCurrentPlayer];
+        n = snprintf(sz, sizeof(sz), "Standings of %s:", p.GetName());
+        for (int i = 0; i < SPORT_COUNT && n > 0 && n < static_cast<int>(sizeof(sz)); ++i)
+            n += snprintf(sz + n, sizeof(sz) - n, " %d", p.m_anPoints[i]);
+    } else {
+        Standings::Line aLines[PLAYER_COUNT];
+        int nLines = BuildStandings(aLines);
+        const char* szKind = !m_bStandingsShown ? "after the turn" : m_bFinalStandings ? "final" : "overall";
+        n = snprintf(sz, sizeof(sz), "Standings (%s, sport %d):", szKind, m_nSelectedSport);
+        for (int k = 0; k < nLines && n > 0 && n < static_cast<int>(sizeof(sz)); ++k) {
+            if (aLines[k].bShowValue)
+                n += snprintf(sz + n, sizeof(sz) - n, " %d. %s %d;", aLines[k].nRank,
+                              m_aPlayers[aLines[k].nSlot].GetName(), aLines[k].nValue);
+            else
+                n += snprintf(sz + n, sizeof(sz) - n, " %d. %s -;", aLines[k].nRank,
+                              m_aPlayers[aLines[k].nSlot].GetName());
+        }
+    }
+    m_pLog->Logf(CTextOutDevice::LEVEL_PROGRESS, "%s\n", sz);
+}
+
+void CKelvadon::LogChampions() {
+    if (!m_pLog) return;
+    const char* szCaption;
+    char sz[512];
+    int n = FindChampionTexts(&szCaption, sz, sizeof(sz));
+    // The names text may run over lines; the log keeps it on one.
+    for (char* p = sz; *p; ++p)
+        if (*p == '\r' || *p == '\n') *p = ' ';
+    m_pLog->Logf(CTextOutDevice::LEVEL_PROGRESS, "Champions (%d): %s %s\n", n, szCaption ? szCaption : "", sz);
 }
 
 void CKelvadon::DrawButtons(const Screen* pScreen) {

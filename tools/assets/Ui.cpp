@@ -321,13 +321,19 @@ void HelpPage(Output& out, int page) {
         SetColor(cr, 0xFFFFFF);
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
-        HelpText(cr, {"Press the action key at the right moment", "to jump, throw or lift.",
+        HelpText(cr, {"Press the action key at the right moment", "to clear a hurdle, take off or throw.",
                       "Watch your heart: run flat out for too long", "and your athlete runs out of breath!"},
                  420);
     } else {
         Board(cr, 40, 80, 720, 290);
         static const char* names[] = {"Rope skipping", "Weightlifting", "Sprint", "Hurdle race",
                                       "Long jump", "Javelin", "Hammer throw"};
+        // Each event's keys as shipped: Up to start, the arrows to tap, and
+        // Space for the four events with an action.
+        static const char* keys[] = {"Up, \xE2\x86\x90 \xE2\x86\x92", "Up, \xE2\x86\x90 \xE2\x86\x92",
+                                     "Up, \xE2\x86\x90 \xE2\x86\x92", "Up, \xE2\x86\x90 \xE2\x86\x92, Space",
+                                     "Up, \xE2\x86\x90 \xE2\x86\x92, Space", "Up, \xE2\x86\x90 \xE2\x86\x92, Space",
+                                     "Up, \xE2\x86\x90 \xE2\x86\x92, Space"};
         // Four events above, three below, every label inside the board; the
         // medals fill the free corner right of the last event, away from
         // its label.
@@ -342,6 +348,8 @@ void HelpPage(Output& out, int page) {
             OutlinedText(cr, n, x, y + 48, 0.5, 0xFFFFFF, pal::Ink, 2.5);
             SetFont(cr, FACE_COMIC_BOLD, 21);
             OutlinedText(cr, names[i], x, y + 100, 0.5, 0xFFFFFF, pal::Ink, 2);
+            SetFont(cr, FACE_DEJAVU_BOLD, 15);
+            OutlinedText(cr, keys[i], x, y + 121, 0.5, 0xFFFFFF, pal::Ink, 1.6);
         }
         // Medals for the training.
         const uint32_t med[] = {pal::Bronze, pal::Silver, pal::Gold};

@@ -136,11 +136,12 @@ GameRun::~GameRun() {
     if (system(cmd.c_str()) != 0) printf("could not remove %s\n", m_dir.c_str());
 }
 
-int GameRun::Play(const std::string& script) {
+int GameRun::Play(const std::string& script, const std::vector<std::string>& args) {
     WriteAll(m_dir + "/play.txt", script);
     std::string cmd = "cd '" + m_dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 100 '" + GameDir() +
-                      "/Zanderly-Maxo' -seed:7 -timestep:" + std::to_string(kTimestep) +
-                      " -play:play.txt >stdout.txt 2>stderr.txt";
+                      "/Zanderly-Maxo' -seed:7 -timestep:" + std::to_string(kTimestep) + " -play:play.txt";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    cmd += " >stdout.txt 2>stderr.txt";
     int st = system(cmd.c_str());
     if (st == -1 || !WIFEXITED(st)) return -1;
     return WEXITSTATUS(st);

@@ -73,8 +73,9 @@ public:
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
 
-    // Runs the game with the script; the exit code, -1 when it did not exit.
-    int Play(const std::string& script);
+    // Runs the game with the script (and further arguments, e.g. "-kids");
+    // the exit code, -1 when it did not exit.
+    int Play(const std::string& script, const std::vector<std::string>& args = {});
     std::string Log() const { return ReadAll(m_dir + "/Zanderly-Log.txt"); }
     std::string Path(const std::string& file) const { return m_dir + "/" + file; }
     // The training table of the sprint from the highscore file; false when
