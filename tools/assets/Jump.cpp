@@ -21,11 +21,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace assets {
 
@@ -534,48 +531,6 @@ void MakeTrackMarks(Output& out, const JumpLayout& lay) {
 }
 
 }  // namespace
-
-void ReadJumpLayout(const char* path, JumpLayout& lay) {
-    std::ifstream f(path);
-    std::string line;
-    std::map<std::string, double> v;
-    while (std::getline(f, line)) {
-        std::istringstream in(line);
-        std::string set, key, val;
-        if (!(in >> set >> key >> val) || set != "set") continue;
-        if (!val.empty() && val.front() == '"') val = val.substr(1);
-        if (!val.empty() && val.back() == '"') val.pop_back();
-        char* end = nullptr;
-        double d = std::strtod(val.c_str(), &end);
-        if (end != val.c_str() && std::isfinite(d)) v[key] = d;
-    }
-    auto get = [&](const char* k, double& out, double lo, double hi) {
-        auto it = v.find(k);
-        if (it != v.end() && it->second >= lo && it->second <= hi) out = it->second;
-    };
-    get("g_JU_TrackTiles", lay.trackTiles, 3, 40);
-    get("g_JU_BeginJumpZone", lay.beginZone, 1, 799);
-    get("g_JU_EndJumpZone", lay.endZone, 0, 798);
-    get("g_JU_IdealJumpPoint", lay.idealPoint, 0, 799);
-    get("g_JU_DispRangeMin", lay.dispMin, -400, 400);
-    get("g_JU_DispRangeMax", lay.dispMax, -400, 400);
-    // The largest range the tables allow, in metres shown: the screen scale
-    // of the landing divides by it, so the pit's boards do too.
-    auto maxOf = [&](const char* fmt, int n) {
-        double m = 0;
-        char k[64];
-        for (int i = 1; i <= n; ++i) {
-            std::snprintf(k, sizeof k, fmt, i);
-            auto it = v.find(k);
-            if (it != v.end()) m = std::max(m, it->second);
-        }
-        return m;
-    };
-    auto one = [&](const char* k) { return v.count(k) ? v[k] : 0.0; };
-    double best = maxOf("g_JU_RangePower%02d", 12) * maxOf("g_JU_RangeFrame%02d", 16) *
-                  maxOf("g_JU_RangeFactor%02d", 41) * one("g_JU_RangeMultiplierMax") * one("g_JU_RangeMultiplier");
-    if (best > 0.5 && best < 100) lay.bestShown = best;
-}
 
 void MakeJump(Output& out, const JumpLayout& layout) {
     int cues[2];
