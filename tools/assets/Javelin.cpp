@@ -20,6 +20,7 @@
 //   the sector's distance lines there are upright lines in the picture.
 #include "tools/assets/Athlete.h"
 #include "tools/assets/Recipes.h"
+#include "tools/assets/RunwayMarks.h"
 #include "tools/assets/TrackStrip.h"
 
 #include <cmath>
@@ -41,14 +42,6 @@ constexpr uint32_t kSector = 0x74C955;
 constexpr int kJavW = 300, kJavH = 240, kTipX = 120, kTipY = 220;
 constexpr double kJavLen = 112;  // pixels at the athlete's scale
 constexpr int kStartDistance = 42;
-
-double Mod(double a, double m) { return std::fmod(std::fmod(a, m) + m, m); }
-uint32_t Hash(uint32_t a, uint32_t b) {
-    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0xC2B2AE3Du;
-    return h ^ (h >> 13);
-}
 
 // Paints a picture pixel by pixel from its track position X and its
 // cross-track position u (X = x0 - lx / 4 + ly / 2, u = u0 + ly + lx / 2);
@@ -640,89 +633,27 @@ void MakeBunker(Output& out, const JavelinLayout& lay) {
 }
 
 void MakeTrackMarks(Output& out, const JavelinLayout& lay) {
-    // Tile (c, r) pixel (px, py) lies at X = Zf - 3.5 - 42c - px / 4 + py / 2
-    // and u = 53 + 84r + py + px / 2, Zf = L - g_JA_EndThrowZone, as the
-    // event draws the map. Marked: the zone from Z0 to the foul line (a
-    // lighter lane), the ideal release point (a yellow bar with arrows) and
-    // ticks every 100 units of the run-up.
-    const double L = lay.trackTiles * 150, zf = L - lay.endZone;
-    const double z0 = L - lay.beginZone, ideal = z0 + lay.idealPoint;
-    const double lastX = -300;
-    const int width = (int)std::ceil((zf - 3.5 - lastX) / 42) + 1, height = 8;
-    std::vector<Image> tiles;
-    std::map<std::string, int> seen;
-    std::vector<int> ids((size_t)width * height, -1);
-    for (int r = 0; r < height; ++r) {
-        for (int c = 0; c < width; ++c) {
-            Image im(168, 84);
-            std::string key(168 * 84, '\0');
-            bool any = false;
-            cairo_set_operator(im.Cr(), CAIRO_OPERATOR_CLEAR);
-            cairo_paint(im.Cr());
-            cairo_surface_flush(im.Surface());
-            for (int py = 0; py < 84; ++py)
-                for (int px = 0; px < 168; ++px) {
-                    double cx = px + 0.5, cy = py + 0.5;
-                    if (std::fabs(cx - 84) / 84 + std::fabs(cy - 42) / 42 >= 1) continue;
-                    double X = zf - 3.5 - 42.0 * c - cx / 4 + cy / 2, u = 53 + 84.0 * r + cy + cx / 2;
-                    if (u < kULane0 + 3 || u > kULane1 - 3 || X > zf - 1.5) continue;
-                    double a = 0;
-                    uint32_t col = 0xFFFFFF;
-                    if (X >= z0) {
-                        a = 1;
-                        col = Mix(kZone, 0xFFFFFF, Band((X - z0) * 2.24, 2.2));
-                    }
-                    if (X > 0 && X < z0 - 20) {
-                        double tick = Band(Mod(X, 100) * 2.24 - 112, 1.4) * (std::fabs(u - kUAnchor) > 20 ? 1.0 : 0.0);
-                        if (tick > a) {
-                            a = tick;
-                            col = 0xFFFFFF;
-                        }
-                    }
-                    if (a <= 0.01) continue;
-                    PutPixel(im, px, py, col, a);
-                    key[(size_t)py * 168 + px] = (char)(1 + (int)std::lround(a * 100) + (X >= z0 ? 101 : 0));
-                    any = true;
-                }
-            cairo_surface_mark_dirty(im.Surface());
-            cairo_t* cr = im.Cr();
-            for (double side : {kULane0 + 8, kULane1 - 8, 0.0}) {
-                double u = side ? side : kUAnchor;
-                double A = u - 53 - 84.0 * r, B = ideal - zf + 3.5 + 42.0 * c;
-                double px = A - 2 * B, py = (A + 2 * B) / 2;
-                if (px < -40 || px > 208 || py < -40 || py > 124) continue;
-                if (side == 0.0) {
-                    cairo_move_to(cr, px - 14, py - 14);
-                    cairo_line_to(cr, px + 14, py + 14);
-                    SetColor(cr, pal::Yellow);
-                    cairo_set_line_width(cr, 4);
-                    cairo_stroke(cr);
-                } else {
-                    cairo_move_to(cr, px + 8, py - 4);
-                    cairo_line_to(cr, px - 6, py + 3);
-                    cairo_line_to(cr, px + 4, py + 8);
-                    cairo_close_path(cr);
-                    FillStroke(cr, pal::Yellow, pal::Ink, 1.5);
-                }
-                any = true;
-                key += "i" + std::to_string(c) + "," + std::to_string(r);
-            }
-            if (!any) continue;
-            auto it = seen.find(key);
-            if (it == seen.end()) {
-                it = seen.emplace(key, (int)tiles.size()).first;
-                tiles.push_back(std::move(im));
-            }
-            ids[(size_t)r * width + c] = it->second;
-        }
-    }
-    Sheet sheet(1344);
-    for (Image& t : tiles) sheet.Add(std::move(t), 0, 0);
-    KeyMode km;
-    km.matte = pal::Track;
-    km.threshold = 0.45;
-    out.WriteSheetSprite(kDir + "JA_Track_Tiles.spr", 0, sheet, km);
-    out.WriteTileMap(kDir + "JA_Track.tlm", width, height, ids);
+    // Zf = L - g_JA_EndThrowZone is the foul line, as the event draws the
+    // map: marked are the zone from Z0 up to it, the ideal release point and
+    // the run-up's ticks.
+    RunwayMarks m;
+    m.tiles = kDir + "JA_Track_Tiles.spr";
+    m.map = kDir + "JA_Track.tlm";
+    const double L = lay.trackTiles * 150;
+    m.zoneEnd = L - lay.endZone;
+    m.offset = -3.5;
+    m.zoneStart = L - lay.beginZone;
+    m.ideal = m.zoneStart + lay.idealPoint;
+    m.stopAt = m.zoneEnd - 1.5;
+    m.lastX = -300;
+    m.lane0 = kULane0;
+    m.lane1 = kULane1;
+    m.anchor = kUAnchor;
+    m.tickGap = 20;
+    m.barHalf = 14;
+    m.barWidth = 4;
+    m.zone = kZone;
+    WriteRunwayMarks(out, m);
 }
 
 }  // namespace

@@ -18,14 +18,13 @@
 //   steps 84, -42 from the zone's end.
 #include "tools/assets/Athlete.h"
 #include "tools/assets/Recipes.h"
+#include "tools/assets/RunwayMarks.h"
+#include "tools/assets/TrackStrip.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace assets {
 
@@ -37,30 +36,6 @@ constexpr int kFlightRoom = 62;  // pixels above the head for the flight poses (
 constexpr double kULane0 = 468, kULane1 = 537, kUAnchor = 502.5;
 constexpr uint32_t kSand = 0xF2D59A, kSandDark = 0xD9B777, kBoard = 0xFFFFFF, kPlasticine = 0xF5A3C8;
 constexpr uint32_t kZone = 0xE8785C;
-
-double Smooth(double e0, double e1, double x) {
-    double t = std::min(1.0, std::max(0.0, (x - e0) / (e1 - e0)));
-    return t * t * (3 - 2 * t);
-}
-double Band(double d, double hw) { return 1.0 - Smooth(hw - 0.5, hw + 0.5, std::fabs(d)); }
-double Mod(double a, double m) { return std::fmod(std::fmod(a, m) + m, m); }
-uint32_t Hash(uint32_t a, uint32_t b) {
-    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0xC2B2AE3Du;
-    return h ^ (h >> 13);
-}
-
-void PutPixel(Image& im, int x, int y, uint32_t rgb, double a) {
-    unsigned char* d = cairo_image_surface_get_data(im.Surface());
-    int stride = cairo_image_surface_get_stride(im.Surface());
-    uint32_t A = (uint32_t)std::lround(a * 255);
-    uint32_t r = (uint32_t)std::lround(((rgb >> 16) & 0xFF) * a);
-    uint32_t g = (uint32_t)std::lround(((rgb >> 8) & 0xFF) * a);
-    uint32_t b = (uint32_t)std::lround((rgb & 0xFF) * a);
-    uint32_t v = (A << 24) | (r << 16) | (g << 8) | b;
-    std::memcpy(d + (size_t)y * stride + (size_t)x * 4, &v, 4);
-}
 
 // Paints a picture pixel by pixel from its track position X and its
 // cross-track position u; colour returns the alpha (0 = transparent).
@@ -440,142 +415,32 @@ void MakeBunker(Output& out, const JumpLayout& lay) {
 }
 
 void MakeTrackMarks(Output& out, const JumpLayout& lay) {
-    // Tile (c, r) pixel (px, py) lies at X = Zf + 22.75 - 42c - px / 4 + py / 2
-    // and u = 53 + 84r + py + px / 2, with Zf = L - g_JU_EndJumpZone the
-    // zone's end as the event draws the map. Marked: the zone from its start
-    // to the board (a lighter lane between white lines), the ideal point (a
-    // yellow bar with arrows) and ticks every 100 units of the run-up.
+    // Zf = L - g_JU_EndJumpZone is the zone's end as the event draws the map;
+    // marked are the zone from its start up to the board (a lighter lane),
+    // the ideal point and the run-up's ticks, all kFeetBehind before the
+    // values they show.
+    RunwayMarks m;
+    m.tiles = kDir + "JU_Track_Tiles.spr";
+    m.map = kDir + "JU_Track.tlm";
     const double T = lay.trackTiles * 150, L = T - 10;
-    const double zf = L - lay.endZone;
-    const double z0 = L - lay.beginZone - kFeetBehind, z1 = zf - kFeetBehind;
-    const double ideal = L - lay.beginZone + lay.idealPoint - kFeetBehind;
-    const double boardFrom = z1 - 15;
-    const double lastX = -260;  // behind the start, the view's far edge
-    const int width = (int)std::ceil((22.75 + zf - lastX) / 42) + 1, height = 8;
-    std::vector<Image> tiles;
-    std::map<std::string, int> seen;
-    std::vector<int> ids((size_t)width * height, -1);
-    for (int r = 0; r < height; ++r) {
-        for (int c = 0; c < width; ++c) {
-            Image im(168, 84);
-            std::string key(168 * 84, '\0');
-            bool any = false;
-            cairo_set_operator(im.Cr(), CAIRO_OPERATOR_CLEAR);
-            cairo_paint(im.Cr());
-            cairo_surface_flush(im.Surface());
-            for (int py = 0; py < 84; ++py)
-                for (int px = 0; px < 168; ++px) {
-                    double cx = px + 0.5, cy = py + 0.5;
-                    if (std::fabs(cx - 84) / 84 + std::fabs(cy - 42) / 42 >= 1) continue;
-                    double X = zf + 22.75 - 42.0 * c - cx / 4 + cy / 2, u = 53 + 84.0 * r + cy + cx / 2;
-                    if (u < kULane0 + 3 || u > kULane1 - 3 || X > boardFrom) continue;
-                    double a = 0;
-                    uint32_t col = 0xFFFFFF;
-                    if (X >= z0) {
-                        a = 1;
-                        col = kZone;
-                        col = Mix(col, 0xFFFFFF, Band((X - z0) * 2.24, 2.2));
-                    }
-                    if (X > 0 && X < z0 - 20) {
-                        double tick = Band(Mod(X, 100) * 2.24 - 112, 1.4) *
-                                      (std::fabs(u - kUAnchor) > 22 ? 1.0 : 0.0);
-                        if (tick > a) {
-                            a = tick;
-                            col = 0xFFFFFF;
-                        }
-                    }
-                    if (a <= 0.01) continue;
-                    PutPixel(im, px, py, col, a);
-                    key[(size_t)py * 168 + px] = (char)(1 + (int)std::lround(a * 100) + (col == kZone ? 101 : 0));
-                    any = true;
-                }
-            cairo_surface_mark_dirty(im.Surface());
-            // The ideal point on top: a yellow bar with an arrow on each edge.
-            cairo_t* cr = im.Cr();
-            for (double side : {kULane0 + 8, kULane1 - 8, 0.0}) {
-                double u = side ? side : kUAnchor;
-                // Tile pixel of (ideal, u): solve the two relations above.
-                double A = u - 53 - 84.0 * r, B = ideal - zf - 22.75 + 42.0 * c;
-                double px = A - 2 * B, py = (A + 2 * B) / 2;
-                if (px < -40 || px > 208 || py < -40 || py > 124) continue;
-                if (side == 0.0) {
-                    // Across the runway: the u direction is (1, 1) on screen.
-                    cairo_move_to(cr, px - 17, py - 17);
-                    cairo_line_to(cr, px + 17, py + 17);
-                    SetColor(cr, pal::Yellow);
-                    cairo_set_line_width(cr, 5);
-                    cairo_stroke(cr);
-                } else {
-                    cairo_move_to(cr, px + 8, py - 4);
-                    cairo_line_to(cr, px - 6, py + 3);
-                    cairo_line_to(cr, px + 4, py + 8);
-                    cairo_close_path(cr);
-                    FillStroke(cr, pal::Yellow, pal::Ink, 1.5);
-                }
-                any = true;
-                key += "i" + std::to_string(c) + "," + std::to_string(r);
-            }
-            if (!any) continue;
-            auto it = seen.find(key);
-            if (it == seen.end()) {
-                it = seen.emplace(key, (int)tiles.size()).first;
-                tiles.push_back(std::move(im));
-            }
-            ids[(size_t)r * width + c] = it->second;
-        }
-    }
-    Sheet sheet(1344);
-    for (Image& t : tiles) sheet.Add(std::move(t), 0, 0);
-    KeyMode km;
-    km.matte = pal::Track;
-    km.threshold = 0.45;
-    out.WriteSheetSprite(kDir + "JU_Track_Tiles.spr", 0, sheet, km);
-    out.WriteTileMap(kDir + "JU_Track.tlm", width, height, ids);
+    m.zoneEnd = L - lay.endZone;
+    m.offset = 22.75;
+    m.zoneStart = L - lay.beginZone - kFeetBehind;
+    m.ideal = L - lay.beginZone + lay.idealPoint - kFeetBehind;
+    m.stopAt = m.zoneEnd - kFeetBehind - 15;  // the board's near edge
+    m.lastX = -260;  // behind the start, the view's far edge
+    m.lane0 = kULane0;
+    m.lane1 = kULane1;
+    m.anchor = kUAnchor;
+    m.tickGap = 22;
+    m.barHalf = 17;
+    m.barWidth = 5;
+    m.zone = kZone;
+    m.zoneKeyByColour = true;
+    WriteRunwayMarks(out, m);
 }
 
 }  // namespace
-
-void ReadJumpLayout(const char* path, JumpLayout& lay) {
-    std::ifstream f(path);
-    std::string line;
-    std::map<std::string, double> v;
-    while (std::getline(f, line)) {
-        std::istringstream in(line);
-        std::string set, key, val;
-        if (!(in >> set >> key >> val) || set != "set") continue;
-        if (!val.empty() && val.front() == '"') val = val.substr(1);
-        if (!val.empty() && val.back() == '"') val.pop_back();
-        char* end = nullptr;
-        double d = std::strtod(val.c_str(), &end);
-        if (end != val.c_str() && std::isfinite(d)) v[key] = d;
-    }
-    auto get = [&](const char* k, double& out, double lo, double hi) {
-        auto it = v.find(k);
-        if (it != v.end() && it->second >= lo && it->second <= hi) out = it->second;
-    };
-    get("g_JU_TrackTiles", lay.trackTiles, 3, 40);
-    get("g_JU_BeginJumpZone", lay.beginZone, 1, 799);
-    get("g_JU_EndJumpZone", lay.endZone, 0, 798);
-    get("g_JU_IdealJumpPoint", lay.idealPoint, 0, 799);
-    get("g_JU_DispRangeMin", lay.dispMin, -400, 400);
-    get("g_JU_DispRangeMax", lay.dispMax, -400, 400);
-    // The largest range the tables allow, in metres shown: the screen scale
-    // of the landing divides by it, so the pit's boards do too.
-    auto maxOf = [&](const char* fmt, int n) {
-        double m = 0;
-        char k[64];
-        for (int i = 1; i <= n; ++i) {
-            std::snprintf(k, sizeof k, fmt, i);
-            auto it = v.find(k);
-            if (it != v.end()) m = std::max(m, it->second);
-        }
-        return m;
-    };
-    auto one = [&](const char* k) { return v.count(k) ? v[k] : 0.0; };
-    double best = maxOf("g_JU_RangePower%02d", 12) * maxOf("g_JU_RangeFrame%02d", 16) *
-                  maxOf("g_JU_RangeFactor%02d", 41) * one("g_JU_RangeMultiplierMax") * one("g_JU_RangeMultiplier");
-    if (best > 0.5 && best < 100) lay.bestShown = best;
-}
 
 void MakeJump(Output& out, const JumpLayout& layout) {
     int cues[2];

@@ -42,6 +42,13 @@ double JavelinLandColumn(const JavelinLayout& lay, double metres);
 // Four javelin screens composed with the event's drawing formulas (review).
 bool WriteJavelinScene(const Output& out, const JavelinLayout& lay, const std::string& png);
 
+// The layouts from the events' configuration files; a missing file or key
+// and values out of range keep the defaults. ReadFinishDistance takes the
+// last number after key (between 200 and 100000) as the finish distance.
+void ReadFinishDistance(const char* path, const char* key, double& finish);
+void ReadJumpLayout(const char* path, JumpLayout& layout);
+void ReadJavelinLayout(const char* path, JavelinLayout& layout);
+
 void MakeFonts(Output& out);
 void MakeUi(Output& out);
 void MakeLoading(Output& out);
@@ -71,9 +78,6 @@ void MakeHammer(Output& out);
 // panels, a badge with the event's name and the score panel, drawn in place.
 void WriteRangeDisplay(Output& out, const std::string& path, const char* title);
 void MakeRopeSounds(Output& out);
-// Reads the jump's layout from its configuration; values out of range keep
-// the defaults.
-void ReadJumpLayout(const char* path, JumpLayout& layout);
 void MakeJump(Output& out, const JumpLayout& layout);
 void MakeJumpSounds(Output& out);
 void MakeWeight(Output& out);

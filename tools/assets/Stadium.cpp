@@ -35,8 +35,6 @@ constexpr uint32_t kUnderRoof = 0x3A2E58, kTierTop = 0x8E7CC3, kTierBottom = 0x6
 // (the copies' overlap), so the bottom edge lies above u = H - 85.
 constexpr int kBandW = 870, kBandH = 1040;
 
-double Mod(double v, double m) { return std::fmod(std::fmod(v, m) + m, m); }
-
 uint32_t GrassAt(double s) {
     // Mowing stripes across the run, every 145 pixels of s.
     return Mod(s, kPeriod) < 145 ? Mix(pal::Grass, Lighten(pal::Grass, 0.12), 0.8) : pal::Grass;

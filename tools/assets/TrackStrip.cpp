@@ -26,6 +26,15 @@ void PutPixel(Image& im, int x, int y, uint32_t rgb, double a) {
     std::memcpy(d + (size_t)y * stride + (size_t)x * 4, &v, 4);
 }
 
+double Mod(double a, double m) { return std::fmod(std::fmod(a, m) + m, m); }
+
+uint32_t Hash(uint32_t a, uint32_t b) {
+    uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0xC2B2AE3Du;
+    return h ^ (h >> 13);
+}
+
 namespace {
 
 // A distance board drawn in map pixels: (x0, y0) is its picture's corner.

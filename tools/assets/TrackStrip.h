@@ -19,6 +19,10 @@ double Band(double d, double hw);
 // Writes one premultiplied pixel; callers flush the surface before and mark
 // it dirty after their loops.
 void PutPixel(Image& im, int x, int y, uint32_t rgb, double a);
+// a modulo m in [0, m), also for negative a.
+double Mod(double a, double m);
+// A well-mixed 32-bit hash of two numbers (speckles, crowd seats).
+uint32_t Hash(uint32_t a, uint32_t b);
 
 struct TrackStrip {
     std::string tiles, map;    // file names of the tile sprite and the tile map

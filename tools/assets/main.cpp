@@ -10,72 +10,13 @@
 #include "tools/assets/TextConvert.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cmath>
 #include <cstring>
-#include <fstream>
-#include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
 using namespace assets;
 
 namespace {
-
-// Reads a finish distance (key) from an event's configuration so that the
-// start line lies where the athlete starts.
-void ReadFinish(const char* path, const char* key, double& finish) {
-    std::ifstream f(path);
-    std::string line;
-    const size_t len = std::strlen(key);
-    while (std::getline(f, line)) {
-        size_t p = line.find(key);
-        if (p == std::string::npos) continue;
-        std::istringstream rest(line.substr(p + len));
-        std::string tok;
-        while (rest >> tok) {
-            if (!tok.empty() && tok.front() == '"') tok = tok.substr(1);
-            if (!tok.empty() && tok.back() == '"') tok.pop_back();
-            char* end = nullptr;
-            double v = std::strtod(tok.c_str(), &end);
-            if (end != tok.c_str() && v > 200 && v < 100000) finish = v;
-        }
-    }
-}
-
-// The javelin's geometry from its configuration: track, zone, screen scale
-// and the largest range the tables allow (what the event scales by).
-void ReadJavelinConfig(const char* path, JavelinLayout& lay) {
-    std::ifstream f(path);
-    std::string line;
-    std::map<std::string, double> v;
-    while (std::getline(f, line)) {
-        std::istringstream in(line);
-        std::string set, key, val;
-        if (!(in >> set >> key >> val) || set != "set") continue;
-        if (!val.empty() && val.front() == '"') val = val.substr(1);
-        if (!val.empty() && val.back() == '"') val.pop_back();
-        char* end = nullptr;
-        double d = std::strtod(val.c_str(), &end);
-        if (end != val.c_str() && std::isfinite(d)) v[key] = d;
-    }
-    auto get = [&](const char* k, double& out, double lo, double hi) {
-        auto it = v.find(k);
-        if (it != v.end() && it->second >= lo && it->second <= hi) out = it->second;
-    };
-    get("g_JA_TrackTiles", lay.trackTiles, 3, 40);
-    get("g_JA_BeginThrowZone", lay.beginZone, 1, 799);
-    get("g_JA_EndThrowZone", lay.endZone, 0, 798);
-    get("g_JA_IdealThrowPoint", lay.idealPoint, 0, 799);
-    get("g_JA_DispRangeMin", lay.dispMin, -800, 800);
-    get("g_JA_DispRangeMax", lay.dispMax, -800, 800);
-    get("g_JA_RangeMultiplier", lay.rangeMultiplier, 0.001, 1000);
-    auto at = [&](const char* k) { return v.count(k) ? v[k] : 0.0; };
-    double best = at("g_JA_RangeMultiplierMax") * at("g_JA_RangeFactor21") * at("g_JA_RangeFrame01") *
-                  at("g_JA_RangePower12");
-    if (best > 0 && std::isfinite(best)) lay.bestRaw = best;
-}
 
 int Usage() {
     std::fprintf(stderr,
@@ -110,13 +51,13 @@ int main(int argc, char** argv) {
     }
     for (; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--sprint-cfg") && i + 1 < argc)
-            ReadFinish(argv[++i], "g_SP_FinishDistance", lay.finishDistance);
+            ReadFinishDistance(argv[++i], "g_SP_FinishDistance", lay.finishDistance);
         else if (!std::strcmp(argv[i], "--jump-cfg") && i + 1 < argc)
             ReadJumpLayout(argv[++i], jump);
         else if (!std::strcmp(argv[i], "--hurdle-cfg") && i + 1 < argc)
-            ReadFinish(argv[++i], "g_HR_FinishDistance", lay.hurdleFinish);
+            ReadFinishDistance(argv[++i], "g_HR_FinishDistance", lay.hurdleFinish);
         else if (!std::strcmp(argv[i], "--javelin-cfg") && i + 1 < argc)
-            ReadJavelinConfig(argv[++i], javelin);
+            ReadJavelinLayout(argv[++i], javelin);
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
             only.insert(argv[++i]);
         else

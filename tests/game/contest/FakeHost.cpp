@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "engine/fs/FarcWriter.h"
 #include "tests/support/OggEncode.h"
@@ -129,4 +131,30 @@ float CFakeHost::GetVarFloat(const char* szName) {
 const char* CFakeHost::FindText(const char* szKey) const {
     texts.push_back(szKey ? szKey : "");
     return texts.back().c_str();
+}
+
+void ReadConfigText(const std::string& text, std::map<std::string, float>& vars) {
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream w(line);
+        std::string set, key, value;
+        if (!(w >> set >> key >> value) || set != "set") continue;
+        char* end = nullptr;
+        float v = std::strtof(value.c_str(), &end);
+        if (end != value.c_str()) vars[key] = v;
+    }
+}
+
+bool ReadConfigFile(const std::string& path, std::map<std::string, float>& vars) {
+    std::ifstream f(path);
+    if (!f) return false;
+    std::stringstream ss;
+    ss << f.rdbuf();
+    ReadConfigText(ss.str(), vars);
+    return true;
+}
+
+bool ReadShippedConfig(const char* szName, std::map<std::string, float>& vars) {
+    return ReadConfigFile(std::string(ZANDERLY_TEST_SOURCE_DIR) + "/assets/data/" + szName, vars);
 }

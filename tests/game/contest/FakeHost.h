@@ -82,3 +82,12 @@ private:
     std::map<std::string, std::string> m_files;  // packed into one archive at the start
     std::string m_dir, m_cwd;
 };
+
+// The "set <key> <number>" lines of a configuration text into vars, later
+// lines winning; other lines and values that are no number are skipped.
+void ReadConfigText(const std::string& text, std::map<std::string, float>& vars);
+// The same for a file; false when it cannot be opened.
+bool ReadConfigFile(const std::string& path, std::map<std::string, float>& vars);
+// A shipped configuration file by its name under assets/data of the source
+// tree ("Hurdle.cfg"); false when it cannot be opened.
+bool ReadShippedConfig(const char* szName, std::map<std::string, float>& vars);

@@ -6,8 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "game/events/stationary/Shotput.h"
 #include "tests/game/contest/ContestFixture.h"
@@ -21,16 +19,6 @@ const char* const kFiles[] = {"Start",      "Cycle",       "Stop",        "Throw
                               "Idle1_Stop", "Idle1_Cycle", "Idle1_Blink", "Display_T",   "Keys"};
 const char* const kSounds[] = {"Turn",         "Throw",      "Ham_Fly1",     "Ham_Fly2", "Ham_Land",
                                "Fumble_Start", "Fumble_Hit", "Fumble_Birds", "IDLE1"};
-
-void ReadCfg(const std::string& path, std::map<std::string, float>& vars) {
-    std::ifstream f(path);
-    std::string line, set, key;
-    while (std::getline(f, line)) {
-        std::istringstream in(line);
-        float v;
-        if (in >> set >> key >> v && set == "set") vars[key] = v;
-    }
-}
 
 struct Bot {
     double fRate;    // presses per second
@@ -70,8 +58,8 @@ Result Throw(const Bot& b, unsigned int nSeed) {
         c.host.WriteSprite(std::string("Data/Surfaces/Hammer/HA_") + s + ".spr", n, fps);
     }
     for (const char* s : kSounds) c.host.WriteSound(std::string("Data/Sounds/Hammer/HA_") + s + ".ogg");
-    ReadCfg(std::string(ZANDERLY_SOURCE_DIR) + "/assets/data/global.cfg", c.vars);
-    ReadCfg(std::string(ZANDERLY_SOURCE_DIR) + "/assets/data/hammer.cfg", c.vars);
+    ReadConfigFile(std::string(ZANDERLY_SOURCE_DIR) + "/assets/data/global.cfg", c.vars);
+    ReadConfigFile(std::string(ZANDERLY_SOURCE_DIR) + "/assets/data/hammer.cfg", c.vars);
     c.vars["g_HA_Idle1Psb"] = 0;
     c.vars["g_HA_Trys"] = 1;
     if (c.Init(&c.host) != 1) return r;
@@ -122,7 +110,7 @@ const char* Rating(const std::map<std::string, float>& v, unsigned int p) {
 
 TEST(HammerBot, TheSpreadIsFair) {
     std::map<std::string, float> v;
-    ReadCfg(std::string(ZANDERLY_SOURCE_DIR) + "/assets/data/hammer.cfg", v);
+    ReadConfigFile(std::string(ZANDERLY_SOURCE_DIR) + "/assets/data/hammer.cfg", v);
     const Bot bots[] = {{10, 0, 4, 1}, {10, 0, 4, 2}, {10, 0, 4, 0}, {10, 0, 4, 3}, {10, 0, 4, 4}, {10, 0, 4, 5},
                         {7, 0.4, 4, 1}, {7, 0, 4, 1}, {5.5, 0, 4, 1}, {4, 0, 4, 1}, {3, 0, 3, 1}, {10, 0, 1, 1},
                         {10, 0, 8, 1}, {0, 0, 1, 1}};

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 
-#include "tests/game/hurdle/HurdleFixture.h"
+#include "tests/game/events/track/HurdleFixture.h"
+
+using namespace hurdle_test;
 
 namespace {
 const char* Rating(unsigned p) { return p > 2300 ? "good" : p > 1300 ? "fair" : "bad"; }

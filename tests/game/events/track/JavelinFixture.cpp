@@ -1,45 +1,19 @@
-#include "tests/game/javelin/JavelinFixture.h"
+#include "tests/game/events/track/JavelinFixture.h"
 
-#include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "engine/devices/InputDevice.h"
 
-namespace {
-
-void ReadConfig(const std::string& text, std::map<std::string, float>& vars) {
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream w(line);
-        std::string set, key, value;
-        if (!(w >> set >> key >> value) || set != "set") continue;
-        char* end = nullptr;
-        float v = std::strtof(value.c_str(), &end);
-        if (end != value.c_str()) vars[key] = v;
-    }
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-}  // namespace
+namespace javelin_test {
 
 CTestJavelin::CTestJavelin(const std::string& extra, bool bInit, bool bKids) {
-    std::string src = ZANDERLY_TEST_SOURCE_DIR;
-    ReadConfig(Slurp(src + "/assets/data/global.cfg"), vars);
-    ReadConfig(Slurp(src + "/assets/data/Javelin.cfg"), vars);
-    if (bKids) ReadConfig(Slurp(src + "/assets/data/kids.cfg"), vars);
+    ReadShippedConfig("global.cfg", vars);
+    ReadShippedConfig("Javelin.cfg", vars);
+    if (bKids) ReadShippedConfig("kids.cfg", vars);
     kids = bKids ? 1 : 0;
     // No idle animations, so runs repeat exactly.
     vars["g_JA_Idle1Psb"] = vars["g_JA_Idle2Psb"] = 0;
-    ReadConfig(extra, vars);
+    ReadConfigText(extra, vars);
     if (!host.UseFiles() || !host.WriteRunUpFiles("Javelin", "JA", 12, 15.0f, "Data/Sounds/Javelin/JA_Idle1.ogg"))
         return;
     const std::string d = "Data/Surfaces/Javelin/";
@@ -81,19 +55,10 @@ void CTestJavelin::ToStanding() {
 
 void CTestJavelin::Step(int64_t nInterval) {
     Tick();
-    if (nInterval <= 0 || !m_bRunning) return;
-    if (m_nNextPress < 0) m_nNextPress = m_nClock;
-    CCommandExec::Tokenizer tok("+rhythm");
-    while (m_nClock >= m_nNextPress) {
-        OnRhythm(tok, nullptr);
-        m_nNextPress += nInterval;
-    }
+    if (nInterval > 0) TapDue(m_nNextPress, [&] { return nInterval; });
 }
 
-void CTestJavelin::Throw() {
-    CCommandExec::Tokenizer tok("+action");
-    OnAction(tok, nullptr);
-}
+void CTestJavelin::Throw() { Action(); }
 
 void CTestJavelin::RunUp(int64_t nInterval, float fReleaseBefore, int nMaxTicks) {
     m_nNextPress = -1;
@@ -127,27 +92,15 @@ BotResult RunBot(double fRate, double fJitter, float fBefore, unsigned int nSeed
     if (!c.bReady) return r;
     c.ToStanding();
     srand(nSeed);
-    uint64_t rng = nSeed * 2654435761u + 1;
-    auto jitter = [&]() {
-        rng = rng * 6364136223846793005ull + 1442695040888963407ull;
-        double u = (double)(rng >> 11) / (double)(1ull << 53);
-        return 1.0 + fJitter * (2 * u - 1);
-    };
+    CBotJitter jitter(nSeed, fJitter);
     int64_t next = -1;
-    CCommandExec::Tokenizer tok("+rhythm");
     for (int i = 0; i < 3000 && (c.m_nState == CJavelin::STATE_STANDING || c.m_nState == CJavelin::STATE_RUNUP); ++i) {
         if (fBefore >= 0 && c.m_nState == CJavelin::STATE_RUNUP && c.FoulLine() - c.P() <= fBefore) {
             r.nLevel = c.m_nLevel;
             c.Throw();
         }
         c.Tick();
-        if (c.m_bRunning) {
-            if (next < 0) next = c.m_nClock;
-            while (c.m_nClock >= next) {
-                c.OnRhythm(tok, nullptr);
-                next += (int64_t)(1e6 / fRate * jitter());
-            }
-        }
+        c.TapDue(next, [&] { return (int64_t)(1e6 / fRate * jitter()); });
     }
     c.ToVerdict();
     r.nState = c.m_nState;
@@ -165,18 +118,11 @@ BotResult RunLevelZeroBot(double fRate, float fStopBefore) {
     c.ToStanding();
     int64_t next = -1;
     bool tapping = true;
-    CCommandExec::Tokenizer tok("+rhythm");
     for (int i = 0; i < 3000 && (c.m_nState == CJavelin::STATE_STANDING || c.m_nState == CJavelin::STATE_RUNUP); ++i) {
         if (c.m_nState == CJavelin::STATE_RUNUP && c.FoulLine() - c.P() <= fStopBefore) tapping = false;
         if (!tapping && c.m_nLevel == 0 && c.m_nState == CJavelin::STATE_RUNUP) c.Throw();
         c.Tick();
-        if (tapping && c.m_bRunning) {
-            if (next < 0) next = c.m_nClock;
-            while (c.m_nClock >= next) {
-                c.OnRhythm(tok, nullptr);
-                next += (int64_t)(1e6 / fRate);
-            }
-        }
+        if (tapping) c.TapDue(next, [&] { return (int64_t)(1e6 / fRate); });
     }
     r.nLevel = c.m_nThrowLevel;
     c.ToVerdict();
@@ -186,3 +132,5 @@ BotResult RunLevelZeroBot(double fRate, float fStopBefore) {
     r.nPoints = c.m_nScore;
     return r;
 }
+
+}  // namespace javelin_test

@@ -1,44 +1,18 @@
-#include "tests/game/hurdle/HurdleFixture.h"
+#include "tests/game/events/track/HurdleFixture.h"
 
-#include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "engine/devices/InputDevice.h"
 
-namespace {
-
-void ReadConfig(const std::string& text, std::map<std::string, float>& vars) {
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream w(line);
-        std::string set, key, value;
-        if (!(w >> set >> key >> value) || set != "set") continue;
-        char* end = nullptr;
-        float v = std::strtof(value.c_str(), &end);
-        if (end != value.c_str()) vars[key] = v;
-    }
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-}  // namespace
+namespace hurdle_test {
 
 CTestHurdle::CTestHurdle(const std::string& extra, bool bInit) {
-    std::string src = ZANDERLY_TEST_SOURCE_DIR;
-    ReadConfig(Slurp(src + "/assets/data/global.cfg"), vars);
-    ReadConfig(Slurp(src + "/assets/data/Hurdle.cfg"), vars);
+    ReadShippedConfig("global.cfg", vars);
+    ReadShippedConfig("Hurdle.cfg", vars);
     // A fixed gun and no idle animations, so runs repeat exactly.
     vars["g_HR_GoMinTime"] = vars["g_HR_GoMaxTime"] = 1.5f;
     vars["g_HR_IdlePsb"] = 0;
-    ReadConfig(extra, vars);
+    ReadConfigText(extra, vars);
     if (!host.UseFiles() || !host.WriteRunUpFiles("Hurdle", "HR", 12, 15.0f, "Data/Sounds/Sprint/SP_Idle1.ogg"))
         return;
     const std::string d = "Data/Surfaces/Hurdle/HR_";
@@ -65,23 +39,14 @@ void CTestHurdle::ToGun() {
 
 void CTestHurdle::Step(int64_t nInterval) {
     Tick();
-    if (nInterval <= 0 || !m_bRunning) return;
-    if (m_nNextPress < 0) m_nNextPress = m_nClock;
-    CCommandExec::Tokenizer tok("+rhythm");
-    while (m_nClock >= m_nNextPress) {
-        OnRhythm(tok, nullptr);
-        m_nNextPress += nInterval;
-    }
+    if (nInterval > 0) TapDue(m_nNextPress, [&] { return nInterval; });
 }
 
 void CTestHurdle::RunOut(int nMaxTicks) {
     for (int i = 0; i < nMaxTicks && !IsFinalState(); ++i) Tick();
 }
 
-void CTestHurdle::Jump() {
-    CCommandExec::Tokenizer tok("+action");
-    OnAction(tok, nullptr);
-}
+void CTestHurdle::Jump() { Action(); }
 
 std::unique_ptr<CTestHurdle> MakeHurdle(const std::string& extra, bool bInit) {
     return std::unique_ptr<CTestHurdle>(new CTestHurdle(extra, bInit));
@@ -94,23 +59,11 @@ BotResult RunBot(double fRate, double fJitter, double fJumpAt, unsigned int nSee
     if (!c.bReady) return r;
     c.ToGun();
     srand(nSeed);
-    uint64_t rng = nSeed * 2654435761u + 1;
-    auto jitter = [&]() {
-        rng = rng * 6364136223846793005ull + 1442695040888963407ull;
-        double u = (double)(rng >> 11) / (double)(1ull << 53);
-        return 1.0 + fJitter * (2 * u - 1);
-    };
+    CBotJitter jitter(nSeed, fJitter);
     int64_t next = -1;
-    CCommandExec::Tokenizer tok("+rhythm");
     for (int i = 0; i < 3000 && !c.IsFinalState(); ++i) {
         c.Tick();
-        if (c.m_bRunning) {
-            if (next < 0) next = c.m_nClock;
-            while (c.m_nClock >= next) {
-                c.OnRhythm(tok, nullptr);
-                next += (int64_t)(1e6 / fRate * jitter());
-            }
-        }
+        c.TapDue(next, [&] { return (int64_t)(1e6 / fRate * jitter()); });
         if (fJumpAt >= 0 && c.m_nState == CHurdleRace::STATE_RUNNING) {
             float p = c.m_fDistance + 10 * c.m_fSpeed;
             for (unsigned h = 0; h < c.m_nHurdles; ++h) {
@@ -131,3 +84,5 @@ BotResult RunBot(double fRate, double fJitter, double fJumpAt, unsigned int nSee
     r.nKnocked = c.m_nKnocked;
     return r;
 }
+
+}  // namespace hurdle_test

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/game/weight/WeightFixture.h"
+#include "tests/game/events/stationary/WeightFixture.h"
 
 using namespace weight_test;
 

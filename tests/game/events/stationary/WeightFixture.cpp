@@ -1,8 +1,4 @@
-#include "tests/game/weight/WeightFixture.h"
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include "tests/game/events/stationary/WeightFixture.h"
 
 namespace weight_test {
 
@@ -25,24 +21,8 @@ bool WriteLiftFiles(CFakeHost& host) {
 }
 
 bool LoadShippedConfig(CFakeHost& host) {
-    const char* src = std::getenv("ZANDERLY_SOURCE_DIR");
-    std::string root = src ? src : ".";
-    int files = 0;
-    for (const char* f : {"/assets/data/global.cfg", "/assets/data/Weight.cfg"}) {
-        std::ifstream in(root + f);
-        if (!in) continue;
-        ++files;
-        std::string line;
-        while (std::getline(in, line)) {
-            std::istringstream ls(line);
-            std::string set, key, value;
-            if (!(ls >> set >> key >> value) || set != "set") continue;
-            char* end = nullptr;
-            float v = std::strtof(value.c_str(), &end);
-            if (end != value.c_str()) host.vars[key] = v;
-        }
-    }
-    return files == 2;
+    bool ok = ReadShippedConfig("global.cfg", host.vars);
+    return ReadShippedConfig("Weight.cfg", host.vars) && ok;
 }
 
 void Step(CTestLift& c) {
@@ -54,9 +34,6 @@ void Step(CTestLift& c) {
     c.now += 20000;
 }
 
-void Press(CTestLift& c) {
-    CCommandExec::Tokenizer tok("+rhythm");
-    c.OnRhythm(tok, nullptr);
-}
+void Press(CTestLift& c) { c.Rhythm(); }
 
 }  // namespace weight_test

@@ -10,6 +10,8 @@
 #include "game/events/track/HurdleRace.h"
 #include "tests/game/contest/ContestFixture.h"
 
+namespace hurdle_test {
+
 class CTestHurdle : public TTestContest<CHurdleRace> {
 public:
     // Configuration and files; extra "set" lines override the shipped ones.
@@ -47,3 +49,5 @@ struct BotResult {
     int nCleared, nTouched, nKnocked;
 };
 BotResult RunBot(double fRate, double fJitter, double fJumpAt, unsigned int nSeed = 1, const std::string& extra = "");
+
+}  // namespace hurdle_test

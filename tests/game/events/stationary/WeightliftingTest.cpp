@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "tests/game/weight/WeightFixture.h"
+#include "tests/game/events/stationary/WeightFixture.h"
 
 using namespace weight_test;
 

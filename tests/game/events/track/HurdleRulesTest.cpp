@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/devices/InputDevice.h"
-#include "tests/game/hurdle/HurdleFixture.h"
+#include "tests/game/events/track/HurdleFixture.h"
+
+using namespace hurdle_test;
 
 namespace {
 

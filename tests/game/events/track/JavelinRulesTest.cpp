@@ -8,7 +8,9 @@
 
 #include "engine/devices/InputDevice.h"
 #include "engine/media/Sprite.h"
-#include "tests/game/javelin/JavelinFixture.h"
+#include "tests/game/events/track/JavelinFixture.h"
+
+using namespace javelin_test;
 
 namespace {
 

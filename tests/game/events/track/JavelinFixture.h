@@ -10,6 +10,8 @@
 #include "game/events/track/Javelin.h"
 #include "tests/game/contest/ContestFixture.h"
 
+namespace javelin_test {
+
 class CTestJavelin : public TTestContest<CJavelin> {
 public:
     // Configuration and files; extra "set" lines override the shipped ones.
@@ -60,3 +62,5 @@ BotResult RunBot(double fRate, double fJitter, float fBefore, unsigned int nSeed
 // then stops and releases as soon as the level has fallen to 0 while the
 // athlete still runs.
 BotResult RunLevelZeroBot(double fRate, float fStopBefore);
+
+}  // namespace javelin_test

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 
-#include "tests/game/javelin/JavelinFixture.h"
+#include "tests/game/events/track/JavelinFixture.h"
+
+using namespace javelin_test;
 
 namespace {
 const char* Rating(unsigned p) { return p > 2500 ? "good" : p > 1500 ? "fair" : "bad"; }
