@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -36,8 +38,9 @@ CFakeHost::~CFakeHost() {
     delete m_pFS;
     if (!m_cwd.empty() && chdir(m_cwd.c_str()) != 0) perror("chdir");
     if (!m_dir.empty()) {
-        std::string cmd = "rm -rf '" + m_dir + "'";
-        if (system(cmd.c_str()) != 0) perror("rm");
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+        if (ec) fprintf(stderr, "could not remove %s: %s\n", m_dir.c_str(), ec.message().c_str());
     }
 }
 
