@@ -17,6 +17,7 @@
 #include "game/events/stationary/Skipping.h"
 #include "game/events/stationary/Weightlifting.h"
 #include "game/events/track/HurdleRace.h"
+#include "game/events/track/Javelin.h"
 #include "game/events/track/LongJump.h"
 #include "game/events/track/Sprint.h"
 
@@ -158,6 +159,30 @@ void BM_Frame_LongJumpFlight(benchmark::State& state) {
     });
 }
 
+void BM_Frame_JavelinRunUp(benchmark::State& state) {
+    CJavelin* e = Event<CJavelin>();
+    if (!Ready(state, e)) return;
+    // Down the runway past the start mark towards the foul line.
+    StartRun(e, CJavelin::STATE_RUNUP, 250.0f);
+    CEventBenchHost::StaticGet()->TimeFrames(state, e, [](CContest* c, int n) { MoveRun(c, n, 250.0f, 650.0f); });
+}
+
+void BM_Frame_JavelinFlight(benchmark::State& state) {
+    CJavelin* e = Event<CJavelin>();
+    if (!Ready(state, e)) return;
+    // After the release: the athlete watches the javelin fly, the landing
+    // sector in view.
+    StartRun(e, CJavelin::STATE_FLIGHT, e->m_fTrackLen - 150.0f);
+    e->m_bRunning = e->m_bMoving = 0;
+    e->m_fSpeed = 0.0f;
+    e->m_pAnim = e->m_apThrow[CJavelin::LOOK_CYCLE];
+    e->m_pShadow = e->m_apThrowShadow[CJavelin::LOOK_CYCLE];
+    CEventBenchHost::StaticGet()->TimeFrames(state, e, [](CContest* c, int n) {
+        CJavelin* j = static_cast<CJavelin*>(c);
+        j->m_fFrame = Cycle(j->m_pAnim, n);
+    });
+}
+
 void BM_Frame_Hammer(benchmark::State& state) {
     CShotput* e = Event<CShotput>();
     if (!Ready(state, e)) return;
@@ -191,5 +216,7 @@ BENCHMARK(BM_Frame_Sprint);
 BENCHMARK(BM_Frame_HurdleRace);
 BENCHMARK(BM_Frame_LongJumpRunUp);
 BENCHMARK(BM_Frame_LongJumpFlight);
+BENCHMARK(BM_Frame_JavelinRunUp);
+BENCHMARK(BM_Frame_JavelinFlight);
 BENCHMARK(BM_Frame_Hammer);
 BENCHMARK(BM_Baseline_FrameMemcpy);

@@ -70,6 +70,9 @@ TEST_F(StripBandTest, CutCopiesDrawTheSceneAsWholeCopiesDo) {
         {"long jump far and near side",
          {{"Data/Surfaces/Jump/Track_01.tga", -900, 365}, {"Data/Surfaces/Jump/Track_02.tga", -350, 485}},
          300, -150, 5, 150},
+        {"javelin far and near side",
+         {{"Data/Surfaces/Javelin/Track_01.tga", -900, 365}, {"Data/Surfaces/Javelin/Track_02.tga", -350, 485}},
+         300, -150, 5, 150},
     };
     // A colour no picture has, so that a hole in the band shows.
     const unsigned long clear = 0x00FF00FF;
