@@ -104,8 +104,8 @@ void CEventBenchHost::TimeFrames(benchmark::State& state, CContest* pContest, Mo
     CApplication::Frame f = {1000000, 0.02f};
     double bestFrame = 1e30, bestCopy = 1e30;
     int n = 0;
-    // The game holds one event at a time: the uploads of the events timed
-    // before must not crowd this one's out of the video memory budget.
+    // As the game does when a contest begins: the uploads of the events
+    // timed before must not crowd this one's out of the video memory budget.
     m_pRender->FlushSurfaces();
     for (auto _ : state) {
         Clock::time_point t0 = Clock::now();
