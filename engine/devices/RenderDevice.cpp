@@ -49,6 +49,12 @@ void CRenderDevice::DrawTileMap(CTileMap* pMap, CSprite* pSprite, int x, int y, 
     int w = r0.right - r0.left, h = r0.bottom - r0.top;
     if (!bDraw) return;
     int nFrames = pSprite->GetFrameCount();
+    // A track's map runs far past the screen: tiles wholly outside the back
+    // buffer are skipped here rather than clipped away one draw call each.
+    // A device that reports no size clips everything itself.
+    unsigned int nWidth = 0, nHeight = 0;
+    GetResolution(&nWidth, &nHeight, nullptr, nullptr);
+    bool bCull = nWidth > 0 && nHeight > 0;
     // Positions in 64 bits: an origin or step from data may lie anywhere in
     // the int range, and a tile whose place does not fit one lies far outside
     // every back buffer, so it is skipped rather than wrapped into view.
@@ -60,7 +66,9 @@ void CRenderDevice::DrawTileMap(CTileMap* pMap, CSprite* pSprite, int x, int y, 
             // An id past the sprite's frames is bad data; it is a hole too.
             if (id >= 0 && id < nFrames && px == EngineClampToInt(px) && py == EngineClampToInt(py)) {
                 CSprite::Frame* f = pSprite->GetFrame(static_cast<unsigned>(id));
-                if (f->nSurface < pSprite->GetSurfaceCount())
+                bool bOff = bCull && (px >= nWidth || py >= nHeight || px + (int64_t(f->rect.right) - f->rect.left) <= 0 ||
+                                      py + (int64_t(f->rect.bottom) - f->rect.top) <= 0);
+                if (!bOff && f->nSurface < pSprite->GetSurfaceCount())
                     DrawSurface(static_cast<int>(px), static_cast<int>(py), pSprite->GetSurface(f->nSurface),
                                 DRAW_COLORKEY, &f->rect);
             }

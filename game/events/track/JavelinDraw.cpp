@@ -9,11 +9,15 @@
 #include "engine/media/TileMap.h"
 #include "game/contest/TextFormat.h"
 #include "game/events/track/Javelin.h"
+#include "game/events/track/StripBand.h"
 
 namespace {
 // Screen coordinates beyond these are off screen whatever the sprite; the
 // clamp keeps damaged data from overflowing a conversion.
 const int kFar = 100000;
+// The far and near sides repeat every 150 units, (300, -150) pixels; the
+// display's bars repaint every row above 65 and from 535 on.
+const CStripBand kSide(300, -150, 5, 65, 535);
 }  // namespace
 
 void CJavelin::DrawJavelin() {
@@ -35,13 +39,11 @@ void CJavelin::OnDraw(const CApplication::Frame& frame) {
     int m = ((c % 150) + 150) % 150;
     int s = ToCoordinate(std::floor(10.0f * m_fSpeed), -kFar, kFar);
     if (r) {
-        for (int i = 0; i < 5; ++i) {
-            if (m_apSurfaces[TRACK_01])
-                r->DrawSurface(2 * m - 900 + 300 * i, 365 - m - 150 * i, m_apSurfaces[TRACK_01],
-                               CRenderDevice::DRAW_COLORKEY, nullptr);
-            if (m_apSurfaces[TRACK_02])
-                r->DrawSurface(2 * m - 350 + 300 * i, 485 - m - 150 * i, m_apSurfaces[TRACK_02],
-                               CRenderDevice::DRAW_COLORKEY, nullptr);
+        // Far and near side copy by copy, in the order that decides the
+        // row where the two meet.
+        for (int i = 0; i < kSide.GetCopies(); ++i) {
+            kSide.DrawCopy(r, m_apSurfaces[TRACK_01], 2 * m - 900, 365 - m, i);
+            kSide.DrawCopy(r, m_apSurfaces[TRACK_02], 2 * m - 350, 485 - m, i);
         }
         if (m_fDistance < 400.0f && m_apSurfaces[START]) {
             int q = ((c % 800) + 800) % 800;

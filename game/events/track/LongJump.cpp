@@ -10,6 +10,7 @@
 #include "engine/media/Surface.h"
 #include "engine/media/TileMap.h"
 #include "game/contest/TextFormat.h"
+#include "game/events/track/StripBand.h"
 
 ENGINE_IMPLEMENT_CLASS(CLongJump, CContest)
 
@@ -27,6 +28,10 @@ float Duration(const CSprite* p) {
     if (!p || p->GetFrameCount() <= 0 || !(p->GetFPS() > 0.0f)) return 0.0f;
     return static_cast<float>(p->GetFrameCount()) / p->GetFPS();
 }
+
+// The far and near sides repeat every 150 units, (300, -150) pixels; the
+// display's bars repaint every row above 65 and from 535 on.
+const CStripBand kSide(300, -150, 5, 65, 535);
 }  // namespace
 
 CLongJump::CLongJump()
@@ -431,11 +436,11 @@ void CLongJump::OnDraw(const CApplication::Frame& frame) {
     int total = m_nTrackTiles * 150;
     if (r) {
         int m = ((c % 150) + 150) % 150;
-        for (int i = 0; i < 5; ++i) {
-            if (m_pTrack1)
-                r->DrawSurface(2 * m - 900 + 300 * i, 365 - m - 150 * i, m_pTrack1, CRenderDevice::DRAW_COLORKEY, nullptr);
-            if (m_pTrack2)
-                r->DrawSurface(2 * m - 350 + 300 * i, 485 - m - 150 * i, m_pTrack2, CRenderDevice::DRAW_COLORKEY, nullptr);
+        // Far and near side copy by copy, in the order that decides the
+        // row where the two meet.
+        for (int i = 0; i < kSide.GetCopies(); ++i) {
+            kSide.DrawCopy(r, m_pTrack1, 2 * m - 900, 365 - m, i);
+            kSide.DrawCopy(r, m_pTrack2, 2 * m - 350, 485 - m, i);
         }
         if (m_fDistance < 400.0f && m_pStart) {
             int q = ((c % 800) + 800) % 800;

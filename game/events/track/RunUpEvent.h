@@ -20,7 +20,6 @@
 
 #include "game/contest/Contest.h"
 
-class CRenderDevice;
 class CSound;
 class CSprite;
 class CSurface;
@@ -161,8 +160,6 @@ protected:
     // then the start texts (ready, set, go, jump the gun, the attempt).
     void DrawTrackScene(CSurface* pBackground, CSurface* pGrass, CSprite* pTrackTiles, CTileMap* pTrackMap);
     void DrawStartTexts();
-    // The four copies of the grass band for distance d mod 145 = m.
-    void DrawGrass(CRenderDevice* r, CSurface* pGrass, int m);
 
 private:
     void CountWait(int64_t nElapsed);

@@ -3,51 +3,28 @@
 
 #include "engine/core/NumberUtil.h"
 #include "engine/devices/RenderDevice.h"
-#include "engine/media/Bitmap.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/Surface.h"
 #include "engine/media/TileMap.h"
 #include "game/contest/TextFormat.h"
 #include "game/events/track/RunUpEvent.h"
+#include "game/events/track/StripBand.h"
 
 namespace {
-// The grass band repeats every (290, -145) pixels, so each copy but the last
-// is covered by the next one beyond its first 290 columns; and the display's
-// bars repaint every row above 65 and from 535 on. Cutting those parts off
-// gives the same pixels at half the cost.
-const int kGrassStepX = 290, kGrassStepY = -145, kGrassCopies = 4;
-const int kSceneTop = 65, kSceneBottom = 535;
+// The grass band repeats every (290, -145) pixels; the display's bars
+// repaint every row above 65 and from 535 on.
+const CStripBand kGrass(290, -145, 4, 65, 535);
 }  // namespace
-
-void CRunUpEvent::DrawGrass(CRenderDevice* r, CSurface* pGrass, int m) {
-    // The size, not the bitmap: once uploaded, the surface's pixels live in
-    // the render device only.
-    if (!pGrass || pGrass->GetWidth() == 0) {
-        for (int i = 0; i < kGrassCopies; ++i)
-            r->DrawSurface(2 * m - 940 + kGrassStepX * i, 385 - m + kGrassStepY * i, pGrass,
-                           CRenderDevice::DRAW_COLORKEY, nullptr);
-        return;
-    }
-    int w = static_cast<int>(pGrass->GetWidth()), h = static_cast<int>(pGrass->GetHeight());
-    for (int i = 0; i < kGrassCopies; ++i) {
-        int x = 2 * m - 940 + kGrassStepX * i, y = 385 - m + kGrassStepY * i;
-        RECT src = {0, 0, i + 1 < kGrassCopies && w > kGrassStepX ? kGrassStepX : w, h};
-        if (y < kSceneTop) {
-            src.top = kSceneTop - y;
-            y = kSceneTop;
-        }
-        if (y + (src.bottom - src.top) > kSceneBottom) src.bottom = src.top + (kSceneBottom - y);
-        if (src.bottom <= src.top) continue;
-        r->DrawSurface(x, y, pGrass, CRenderDevice::DRAW_COLORKEY, &src);
-    }
-}
 
 void CRunUpEvent::DrawTrackScene(CSurface* pBackground, CSurface* pGrass, CSprite* pTrackTiles, CTileMap* pTrackMap) {
     CRenderDevice* r = GetRenderer();
     int s = EngineFloatToInt(m_fSpeed * 10.0f);
     if (r) {
         if (pBackground) r->DrawSurface(0, 65, pBackground, 0, nullptr);
-        if (pGrass) DrawGrass(r, pGrass, EngineFloatToInt(m_fDistance) % 145);
+        if (pGrass) {
+            int m = EngineFloatToInt(m_fDistance) % 145;
+            kGrass.Draw(r, pGrass, 2 * m - 940, 385 - m);
+        }
     }
     int ax = 2 * (225 - s), ay = s + 359;
     if (m_pAnim) {

@@ -510,6 +510,36 @@ TEST(RenderDevice, TileMapPlacesDoNotWrapAtTheIntLimits) {
     tiles->Release();
 }
 
+// Tiles wholly outside the back buffer are skipped before they are drawn:
+// a tile with one column or row left in view at any edge still shows it.
+TEST(RenderDevice, TileMapTilesAtTheEdgesShowWhatIsInView) {
+    OffscreenDevice dev(40, 24);
+    ASSERT_TRUE(dev.Ok());
+    CSurface* tiles = MakeSurface("te_tiles.tga", MakeTga24(4, 4, [](int, int) { return 0xFF0000u; }));
+    ASSERT_NE(tiles, nullptr);
+    const char spr[] = "sprite tiles 10 { surface te_tiles.tga { 0 0 4 4 0 0 } }";
+    CSprite* sprite = CSprite::StaticCreateFromMemory("te.spr", spr, sizeof(spr) - 1, nullptr);
+    ASSERT_NE(sprite, nullptr);
+    const char tlm[] = "tilemap t 1 1 { idlist { id a 0 } }";
+    CTileMap* map = CTileMap::StaticCreateFromMemory("te.tlm", tlm, sizeof(tlm) - 1);
+    ASSERT_NE(map, nullptr);
+    struct {
+        int x, y, drawn;
+    } cases[] = {{-3, 5, 4}, {-4, 5, 0}, {39, 5, 4}, {40, 5, 0}, {5, -3, 4}, {5, -4, 0}, {5, 23, 4}, {5, 24, 0}};
+    for (auto& c : cases) {
+        dev->Clear(0, 0, 0, 0);
+        // The map's row 0 sits at y + stepY.
+        dev->DrawTileMap(map, sprite, c.x, c.y, 1, 4, 0, nullptr);
+        int drawn = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40; ++x) drawn += dev->GetPixel(x, y) != 0;
+        EXPECT_EQ(drawn, c.drawn) << c.x << "," << c.y;
+    }
+    map->Release();
+    sprite->Release();
+    tiles->Release();
+}
+
 TEST(RenderDevice, ClearHoldsUnderEveryDrawThatDoesNotCoverIt) {
     OffscreenDevice dev(16, 8);
     ASSERT_TRUE(dev.Ok());
