@@ -1,6 +1,7 @@
 #include "engine/fs/ConfigFile.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/Config.h"
 #include "engine/core/TextOutDevice.h"
@@ -55,6 +56,23 @@ int CConfigFile::StaticExport(CConfig* pConfig, CFileSystem* pFS, const char* sz
     CTArray<char> text(4096);
     if (!pConfig->ExportText(text)) return 0;
     unsigned int form = pConfig->IsCrypt() ? CFileSystem::FLAG_CRYPT : CFileSystem::FLAG_PLAIN;
-    return pFS->WriteWholeFile(szFile, CFileSystem::FLAG_DISK | form, text.GetData(),
-                               static_cast<unsigned int>(text.GetCount()));
+    unsigned int size = static_cast<unsigned int>(text.GetCount());
+    // Most runs change no setting: a file that already holds these bytes in
+    // this form is left alone, which spares the synced replace at every exit.
+    if (StaticHoldsText(pFS, szFile, CFileSystem::FLAG_DISK | form, text.GetData(), size)) return 1;
+    return pFS->WriteWholeFile(szFile, CFileSystem::FLAG_DISK | form, text.GetData(), size);
+}
+
+int CConfigFile::StaticHoldsText(CFileSystem* pFS, const char* szFile, unsigned int nFlags, const char* pText,
+                                 unsigned int nSize) {
+    CFileSystem::FileHandle* f = pFS->OpenFile(szFile, CFileSystem::GENERIC_READ, nFlags);
+    if (!f) return 0;
+    int bSame = 0;
+    if (pFS->GetFileSize(f) == nSize) {
+        char* old = static_cast<char*>(malloc(size_t(nSize) + 1));
+        bSame = old && pFS->ReadFile(f, old, nSize) == nSize && memcmp(old, pText, nSize) == 0;
+        free(old);
+    }
+    pFS->CloseFile(f);
+    return bSame;
 }

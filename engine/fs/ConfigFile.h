@@ -27,5 +27,11 @@ public:
     // enciphered when the import read an enciphered file. The old file is
     // replaced only once the new one is complete. 1 on success; 0 with the
     // old file untouched (CFileSystem::GetLastWriteError tells why).
+    // A file that already holds exactly the text is not rewritten.
     static int StaticExport(CConfig* pConfig, CFileSystem* pFS, const char* szFile);
+
+private:
+    // 1 when the file szFile, opened with nFlags, holds exactly nSize bytes of pText.
+    static int StaticHoldsText(CFileSystem* pFS, const char* szFile, unsigned int nFlags, const char* pText,
+                               unsigned int nSize);
 };

@@ -35,6 +35,7 @@ CHighscores::CHighscores() {
     m_fTrainingMultiplier = 1.0f;
     m_bModified = 0;
     m_bDamaged = 0;
+    m_bSaved = 0;
 }
 
 void CHighscores::CopyName(char* pDst, const char* szSrc) {
@@ -62,6 +63,7 @@ void CHighscores::SetDefaults(const char* const aszNames[PLACE_COUNT], const uin
     // library's own range is.
     float r = static_cast<float>(rand() & 0x7FFF) * (1.0f / 32767.0f);
     m_fTrainingMultiplier = fMultMin + r * (fMultMax - fMultMin);
+    m_bSaved = 0;
 }
 
 void CHighscores::Serialize(unsigned char* pOut) const {
@@ -111,6 +113,7 @@ int CHighscores::Deserialize(const unsigned char* pData, size_t nSize) {
     memcpy(m_szLastName, pData + OFFSET_LAST_NAME, NAME_SIZE);
     m_nTrainingPoints = static_cast<int32_t>(GetU32(pData + OFFSET_TRAIN_POINTS));
     m_fTrainingMultiplier = fMult;
+    m_bSaved = 0;
     return 1;
 }
 
@@ -170,6 +173,7 @@ int CHighscores::Load(CFileSystem* pFS, const char* szFileName, CTextOutDevice* 
     if (nRead == CHighscoreFile::READ_OK && Deserialize(aImage, FILE_SIZE)) {
         m_bModified = 0;
         m_bDamaged = 0;
+        m_bSaved = 1;
         return 1;
     }
     m_bDamaged = 1;
@@ -198,5 +202,6 @@ int CHighscores::Save(CFileSystem* pFS, const char* szFileName, CTextOutDevice* 
     }
     m_bModified = 0;
     m_bDamaged = 0;
+    m_bSaved = 1;
     return 1;
 }

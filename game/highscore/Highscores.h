@@ -94,6 +94,9 @@ public:
     int IsModified() const { return m_bModified; }
     // 1 when the last Load found a file that it could not use.
     int WasDamaged() const { return m_bDamaged; }
+    // 1 when the file holds exactly the contents: the last Load read them or
+    // the last Save wrote them, and nothing has changed since.
+    int IsSaved() const { return m_bSaved && !m_bModified; }
 
 private:
     static void CopyName(char* pDst, const char* szSrc);
@@ -108,4 +111,5 @@ private:
     float m_fTrainingMultiplier;
     int m_bModified;
     int m_bDamaged;
+    int m_bSaved;  // the file holds the contents as of the last Load/Save
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/app/FramePacer.h"
 #include "engine/core/Class.h"
 #include "engine/core/Config.h"
 #include "engine/core/NumberUtil.h"
@@ -334,12 +335,27 @@ int CKelvadon::Init() {
     m_pHighscores->Load(m_pFileSys, GetHighscoreFileName(), m_pLog);
 
     // The clock stands still under a fixed step until frames run, so the
-    // wait moves it on by one step per pre-loading frame drawn. The time is
-    // data: it is bounded, and the wait ends when the program is to end.
+    // wait moves it on by one step per pre-loading frame. The time is data:
+    // it is bounded, and the wait ends when the program is to end. The screen
+    // does not change while it waits: it is drawn once and presented again
+    // at the run loop's pace, and a fixed-step run, which nobody watches,
+    // only moves its clock on.
     double fMin = m_pConfig->GetVarSeconds("g_PreLoadingMinTime", kMaxPreLoadingSeconds);
+    int bDrawn = 0;
+    CFramePacer pacer;
     while (static_cast<double>(m_pTimer->GetTime() - nStart) < fMin * 1000000.0 && !PollQuit()) {
-        DrawLoadingScreen(0.0f, 0);
-        if (m_pTimer->GetFixedStep() > 0) m_pTimer->AdvanceFixedStep();
+        if (m_pTimer->GetFixedStep() > 0) {
+            m_pTimer->AdvanceFixedStep();
+            continue;
+        }
+        if (!bDrawn) {
+            DrawLoadingScreen(0.0f, 0);
+            bDrawn = 1;
+            continue;
+        }
+        pacer.SetInterval(GetFrameInterval());
+        pacer.Wait();
+        m_pRenderDevice->Present();
     }
 
     ReleaseRes(m_pPreLoading);
@@ -480,8 +496,10 @@ void CKelvadon::Exit() {
     int bSaved = 1;
     if (m_pHighscores) {
         // A damaged file that nothing new replaced stays as it is (a copy is
-        // kept beside it anyway).
-        if (!m_pHighscores->WasDamaged() || m_pHighscores->IsModified()) bSaved = SaveHighscores();
+        // kept beside it anyway); a file that holds the tables unchanged is
+        // not written again.
+        if (!m_pHighscores->IsSaved() && (!m_pHighscores->WasDamaged() || m_pHighscores->IsModified()))
+            bSaved = SaveHighscores();
         delete m_pHighscores;
         m_pHighscores = nullptr;
     }
