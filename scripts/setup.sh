@@ -10,7 +10,7 @@ packages=(
   libcpp-httplib-dev libsodium-dev libsqlite3-dev libpq-dev
   libcairo2-dev libfreetype-dev fonts-comic-neue fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick espeak-ng time
+  xvfb xauth imagemagick espeak-ng time strace
   clang libclang-rt-14-dev libfuzzer-14-dev
 )
 
