@@ -65,6 +65,37 @@ TEST_F(ConfigFiles, ExportCreatesAndReplacesTheFile) {
     EXPECT_EQ(m_fs.GetOpenFileCount(), 0);
 }
 
+// An export replaces the file through a fresh temporary one, so a new inode
+// shows that it was written.
+TEST_F(ConfigFiles, ExportLeavesAFileThatHoldsTheTextAlone) {
+    KeyNamesScope keys;
+    auto inode = [&]() {
+        struct stat st = {};
+        EXPECT_EQ(stat(Path("user.cfg").c_str(), &st), 0);
+        return st.st_ino;
+    };
+    WriteAll(Path("user.cfg"), "set old 1 p\r\n");
+    CConfig c;
+    ASSERT_EQ(Imp(c, "user.cfg", nullptr), 1);
+    ASSERT_EQ(Exp(c, "user.cfg"), 1);
+    std::string text = ReadAll(Path("user.cfg"));
+    ino_t first = inode();
+    ASSERT_EQ(Exp(c, "user.cfg"), 1);
+    EXPECT_EQ(inode(), first) << "the same text is not written again";
+
+    // A file that differs only in length, or in one byte, is replaced.
+    WriteAll(Path("user.cfg"), text + "\r\n");
+    ino_t longer = inode();
+    ASSERT_EQ(Exp(c, "user.cfg"), 1);
+    EXPECT_NE(inode(), longer);
+    EXPECT_EQ(ReadAll(Path("user.cfg")), text);
+    c.SetVarString("old", "2", CConfig::FLAG_PERSISTENT);
+    ino_t same = inode();
+    ASSERT_EQ(Exp(c, "user.cfg"), 1);
+    EXPECT_NE(inode(), same);
+    EXPECT_NE(ReadAll(Path("user.cfg")).find("set old 2 p\r\n"), std::string::npos);
+}
+
 TEST_F(ConfigFiles, FailedExportKeepsTheOldFile) {
     const std::string old = "set keep 1 p\r\n";
     WriteAll(Path("user.cfg"), old);

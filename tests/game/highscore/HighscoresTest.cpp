@@ -239,6 +239,29 @@ TEST_F(HighscoreFileTest, SaveAndLoadRoundTripThroughTheCipher) {
     EXPECT_FALSE(back.WasDamaged());
 }
 
+// Whether the file holds the tables, which lets the exit skip a needless save.
+TEST_F(HighscoreFileTest, SavedStateFollowsTheFile) {
+    CHighscores h;
+    MakeDefaults(h);
+    EXPECT_FALSE(h.IsSaved()) << "fresh defaults are in no file";
+    EXPECT_EQ(h.Load(&fs, "Zanderly.hsc", &log), 0);
+    EXPECT_FALSE(h.IsSaved()) << "a missing file holds nothing";
+    ASSERT_EQ(h.Save(&fs, "Zanderly.hsc", &log), 1);
+    EXPECT_TRUE(h.IsSaved());
+    h.InsertSport("Zoe", 5, 450);
+    EXPECT_FALSE(h.IsSaved());
+
+    CHighscores back;
+    MakeDefaults(back);
+    ASSERT_EQ(back.Load(&fs, "Zanderly.hsc", &log), 1);
+    EXPECT_TRUE(back.IsSaved());
+    back.SetTrainingPoints(back.GetTrainingPoints() + 1);
+    EXPECT_FALSE(back.IsSaved());
+    std::vector<unsigned char> img = Image(h);
+    ASSERT_EQ(back.Deserialize(img.data(), img.size()), 1);
+    EXPECT_FALSE(back.IsSaved()) << "contents taken from memory";
+}
+
 TEST_F(HighscoreFileTest, MissingFileKeepsTheDefaultsQuietly) {
     CHighscores h;
     MakeDefaults(h);
