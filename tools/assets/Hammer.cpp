@@ -10,7 +10,7 @@
 //   hot spot, so its hot spot puts the point where the hammer lands at
 //   (120 - shown range, kLandY);
 // - the shown range runs from g_HA_DispRangeMin at 0 m to g_HA_DispRangeMax at
-//   the longest possible throw (kMaxRange m), which the distance boards
+//   the longest possible throw (88 m), which the distance boards
 //   drawn here follow: x = kZeroX + kPixelsPerMetre x metres.
 // The hammer circles anticlockwise seen from above: left of the thrower, in
 // front of him (toward the camera, high), right, behind him (low). At the
@@ -31,7 +31,7 @@ namespace {
 const std::string kDir = "Data/Surfaces/Hammer/", kSnd = "Data/Sounds/Hammer/";
 constexpr double kScale = 1.22;
 constexpr int kAthleteX = 150, kAthleteY = 452, kLandY = 458;
-constexpr double kZeroX = 220, kPixelsPerMetre = 6.5, kMaxRange = 88;
+constexpr double kZeroX = 220, kPixelsPerMetre = 6.5;
 constexpr int kCycleFrames = 8;
 constexpr uint32_t kWire = 0x5A5A66, kBall = 0x3A3F4A, kTurf = 0x6CC24A;
 
