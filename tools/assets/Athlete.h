@@ -126,6 +126,10 @@ struct AthleteBox {
 };
 void WriteAthleteBox(Output& out, const std::string& path, double fps, const std::vector<Pose>& poses,
                      bool shadow, const AthleteBox& box);
+// The idle in the blocks: path + "_Start" stands up (5 frames, then the
+// front view), "_Cycle" tweens keys over 10 frames (front view, starting and
+// ending at rest), "_Stop" crouches back into the blocks.
+void WriteBlocksIdle(Output& out, const std::string& path, const std::vector<std::pair<double, Pose>>& keys);
 // Frames of a looping cycle at which a foot takes over the weight (cues[0]
 // near foot, cues[1] far foot; -1 when it never does).
 void StepCues(const std::vector<Pose>& cycle, int cues[2]);

@@ -253,4 +253,16 @@ std::vector<Pose> Blink(const Pose& p) {
     return v;
 }
 
+void WriteBlocksIdle(Output& out, const std::string& path, const std::vector<std::pair<double, Pose>>& keys) {
+    std::vector<Pose> idleStart;
+    for (int i = 0; i < 5; ++i) idleStart.push_back(Lerp(Crouch(), StandSide(), i / 4.0));
+    idleStart.push_back(FrontPose(MOOD_CALM, 0.2, 0.2, 0.2, 0.2));
+    std::vector<Pose> idleStop;
+    idleStop.push_back(FrontPose(MOOD_CALM, 0.2, 0.2, 0.2, 0.2));
+    for (int i = 0; i < 5; ++i) idleStop.push_back(Lerp(StandSide(), Crouch(), i / 4.0));
+    WriteAthlete(out, path + "_Start", 12, idleStart, false);
+    WriteAthlete(out, path + "_Cycle", 8, Tween(keys, 10), false);
+    WriteAthlete(out, path + "_Stop", 12, idleStop, false);
+}
+
 }  // namespace assets

@@ -111,22 +111,13 @@ void MakeAthlete(Output& out, int cues[2], int jumpCues[2]) {
     // Idle: stand up, swing the legs loose one after the other (a hurdler's
     // habit before the start), yawn, back into the blocks. No idle sprite has
     // more frames than HR_Run_Start_S, whose shadow stays up meanwhile.
-    std::vector<Pose> idleStart;
-    for (int i = 0; i < 5; ++i) idleStart.push_back(Lerp(Crouch(), StandSide(), i / 4.0));
-    idleStart.push_back(FrontPose(MOOD_CALM, 0.2, 0.2, 0.2, 0.2));
     std::vector<std::pair<double, Pose>> stretch = {
         {0, FrontPose(MOOD_CALM, 0.2, 0.2, 0.2, 0.2)},
         {3, FrontPose(MOOD_YAWN, 2.6, -0.5, 2.9, -0.3, 0.0)},
         {6, FrontPose(MOOD_YAWN, 2.9, -0.3, 2.6, -0.5, 0.0)},
         {9, FrontPose(MOOD_CALM, 0.3, 0.25, 0.3, 0.25)},
     };
-    auto idleCycle = Tween(stretch, 10);
-    std::vector<Pose> idleStop;
-    idleStop.push_back(FrontPose(MOOD_CALM, 0.2, 0.2, 0.2, 0.2));
-    for (int i = 0; i < 5; ++i) idleStop.push_back(Lerp(StandSide(), Crouch(), i / 4.0));
-    WriteAthlete(out, kDir + "HR_Idle1_Start", 12, idleStart, false);
-    WriteAthlete(out, kDir + "HR_Idle1_Cycle", 8, idleCycle, false);
-    WriteAthlete(out, kDir + "HR_Idle1_Stop", 12, idleStop, false);
+    WriteBlocksIdle(out, kDir + "HR_Idle1", stretch);
 
     // End poses in the front view over FrontBase (arms only, so the held
     // stop frame stays covered): a double fist pump, or both hands on the

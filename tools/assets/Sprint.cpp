@@ -52,22 +52,13 @@ void MakeAthlete(Output& out, int cues[2]) {
     // Idle: stand up from the blocks, stretch and yawn, crouch again. No
     // idle sprite has more frames than SP_Run_Start_S, whose shadow stays up
     // while the idle plays.
-    std::vector<Pose> idleStart;
-    for (int i = 0; i < 5; ++i) idleStart.push_back(Lerp(Crouch(), StandSide(), i / 4.0));
-    idleStart.push_back(FrontPose(MOOD_CALM, 0.2, 0.2, 0.2, 0.2));
     std::vector<std::pair<double, Pose>> yawn = {
         {0, FrontPose(MOOD_CALM, 0.2, 0.2, 0.2, 0.2)},
         {3, FrontPose(MOOD_YAWN, 2.75, -0.35, 2.75, -0.35, 0.0)},
         {6, FrontPose(MOOD_YAWN, 2.95, -0.2, 2.95, -0.2, 0.0)},
         {9, FrontPose(MOOD_CALM, 0.25, 0.2, 0.25, 0.2)},
     };
-    auto idleCycle = Tween(yawn, 10);
-    std::vector<Pose> idleStop;
-    idleStop.push_back(FrontPose(MOOD_CALM, 0.2, 0.2, 0.2, 0.2));
-    for (int i = 0; i < 5; ++i) idleStop.push_back(Lerp(StandSide(), Crouch(), i / 4.0));
-    WriteAthlete(out, kDir + "SP_Idle1_Start", 12, idleStart, false);
-    WriteAthlete(out, kDir + "SP_Idle1_Cycle", 8, idleCycle, false);
-    WriteAthlete(out, kDir + "SP_Idle1_Stop", 12, idleStop, false);
+    WriteBlocksIdle(out, kDir + "SP_Idle1", yawn);
 
     // End poses in the front view over FrontBase: cheering with both fists,
     // or a hand on the head and a sigh. Each ends on the first frame of its
